@@ -48,10 +48,12 @@ std::optional<HonourRefusal> validateHonour(const HonourDraft& draft, HonourKind
         return HonourRefusal { HonourRefusal::Member, 1950 };
     if (!draft.parashaId)
         return HonourRefusal { HonourRefusal::Reading, draft.reading.byFestival ? 3002 : 1946 };
-    if (kind == HonourKind::Any)
-        return std::nullopt;
+    // A type none is chosen for, or one the editor could not read, is asked for; the editor, which
+    // lists aliyot and honours together, asks for an honour.
     if (!draft.typeId)
         return HonourRefusal { HonourRefusal::Type, kind == HonourKind::Aliya ? 1955 : 1956 };
+    if (kind == HonourKind::Any)
+        return std::nullopt;
     if (!draft.amountText.trimmed().isEmpty()) {
         const std::optional<double> amount = pledgeAmount(draft.amountText);
         if (!amount || std::round(*amount * 100) / 100 <= 0 || *amount > maxAmount)

@@ -80,7 +80,7 @@ struct HonourRefusal
 };
 
 // The checks of the add dialogs (kind Aliya or Kibud; the amount is checked against maxAmount)
-// and of the editor (kind Any: member and reading only).
+// and of the editor (kind Any: member, reading and type).
 std::optional<HonourRefusal> validateHonour(const HonourDraft& draft, HonourKind kind, int maxAmount);
 
 // The amount of a pledge as typed, read as every amount is (vb::readNumber in the user's locale);

@@ -73,7 +73,7 @@ TEST_F(HonourRecords, ChecksInOrder)
             HonourKind::Kibud, 3002 },
         { "no aliya type", [](HonourDraft& d) { d.typeId.reset(); }, HonourKind::Aliya, 1955 },
         { "no kibud type", [](HonourDraft& d) { d.typeId.reset(); }, HonourKind::Kibud, 1956 },
-        { "editor ignores the type", [](HonourDraft& d) { d.typeId.reset(); }, HonourKind::Any, std::nullopt },
+        { "editor asks for a type", [](HonourDraft& d) { d.typeId.reset(); }, HonourKind::Any, 1956 },
         { "amount rounding to 0", [](HonourDraft& d) { d.amountText = "0.004"; }, HonourKind::Aliya, 1968 },
         { "amount of letters", [](HonourDraft& d) { d.amountText = "abc"; }, HonourKind::Aliya, 1968 },
         { "amount above the maximum", [](HonourDraft& d) { d.amountText = "10000.01"; }, HonourKind::Aliya, 1968 },

@@ -923,7 +923,9 @@ TEST_F(HonourWindows, AnHonourAnotherCopyChangedMeanwhileIsNotOverwritten)
 
 // A stored number beyond its field, or a type that no entry names, reaches the honour editor that a
 // double-click on the list opens: the editor opens, tells in Hebrew which number it could not read
-// and shows the rest; a save that did not change the type stores it as it was.
+// and shows the rest; a save that did not change the type stores it as it was. A reading or a type
+// that the editor could not read and shows as none is asked for in Hebrew by a save, as an empty
+// choice is, and the row stays as stored.
 TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAreKept)
 {
     const struct
@@ -933,17 +935,18 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
         const char* told; // the number told as not read; none when nothing is told
         const char* typeShown;
         const char* kept; // what the row holds after a save
+        int refusal; // the text a save answers with, the editor staying open; 0 for none
     } cases[] = {
-        { "a reading beyond its field", "ParashaID=5000000000", "5000000000", nullptr, nullptr },
-        { "a type beyond its field", "AliyaTypeID=5000000000", "5000000000", "", nullptr },
-        { "a type that no entry names", "AliyaTypeID=99", nullptr, "99", "AliyaTypeID=99 AND ParashaID=10" },
+        { "a reading beyond its field", "ParashaID=5000000000", "5000000000", nullptr, "ParashaID=5000000000", 1946 },
+        { "a type beyond its field", "AliyaTypeID=5000000000", "5000000000", "", "AliyaTypeID=5000000000", 1956 },
+        { "a type that no entry names", "AliyaTypeID=99", nullptr, "99", "AliyaTypeID=99 AND ParashaID=10", 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto list = listOfOneHonour(QString::fromLatin1(c.update));
         ASSERT_EQ(list->rowCount(), 1);
         m_messages.clear();
-        bool opened = false;
+        bool opened = false, openAfterSave = false;
         QString type;
         QTimer::singleShot(0, qApp, [&] {
             auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
@@ -955,15 +958,19 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
                 screenshot(*edit, QStringLiteral("honour-editor-stored-number-beyond-its-field"));
             if (c.kept)
                 edit->cmdSave()->click();
+            openAfterSave = edit->isVisible();
             if (edit->isVisible())
                 edit->reject();
         });
         testsupport::doubleClickRow(*list->wndReportControl(), 0);
         EXPECT_TRUE(opened) << "the editor opened";
-        const QString expected = c.told ? mdlParashot::GetResString(4191) + QStringLiteral("\r\n")
+        QString expected = c.told ? mdlParashot::GetResString(4191) + QStringLiteral("\r\n")
                 + mdlGUI::FillSubject(mdlParashot::GetResString(4310), QString::fromLatin1(c.told), 1)
-                                        : QString();
+                                  : QString();
+        if (c.refusal)
+            expected += u'|' + mdlParashot::GetResString(c.refusal);
         EXPECT_EQ(m_messages.join(u'|').toStdString(), expected.toStdString());
+        EXPECT_EQ(openAfterSave, c.refusal != 0) << "the editor stays open after a refused save";
         if (c.typeShown) {
             EXPECT_EQ(type.toStdString(), c.typeShown);
         }
