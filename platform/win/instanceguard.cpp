@@ -130,6 +130,8 @@ InstanceGuard::~InstanceGuard()
         ::close(m_heldFd);
     for (const int fd : m_moreHeldFds)
         ::close(fd);
+    if (m_holderFd >= 0)
+        ::close(m_holderFd);
     if (m_lockFd >= 0)
         ::close(m_lockFd); // frees the lock
 }
@@ -150,6 +152,8 @@ QString InstanceGuard::socketPath() const
     return QDir(runtimeFolder()).filePath(m_name + u'-' + QString::fromLatin1(key) + QStringLiteral(".sock"));
 }
 
+QString InstanceGuard::holderFilePath() const { return QDir(m_folder).filePath(m_name + QStringLiteral(".holder")); }
+
 bool InstanceGuard::create()
 {
     if (m_takings > 0)
@@ -157,7 +161,7 @@ bool InstanceGuard::create()
     if (m_inRuntimeFolder)
         QDir().mkpath(m_folder);
     // An advisory lock on the file: the system frees it when the process ends however it ends, so
-    // a copy that crashed leaves nothing to clean up; its name in the file is overwritten by the next.
+    // a copy that crashed leaves nothing to clean up; its record is replaced by the next.
     const int fd = openLockFile(QFile::encodeName(lockFilePath()), !m_inRuntimeFolder);
     if (fd < 0) {
         m_failed = true;
@@ -170,7 +174,7 @@ bool InstanceGuard::create()
     if (result != 0) {
         m_failed = errno != EWOULDBLOCK;
         if (!m_failed)
-            m_holder = readHolder(fd);
+            m_holder = readHolder(QFile::encodeName(holderFilePath()));
         ::close(fd);
         return false;
     }
@@ -206,34 +210,60 @@ bool InstanceGuard::create()
 
 void InstanceGuard::writeHolder()
 {
+    // The record is a new file written beside the old one and renamed over it: a record that a copy
+    // which ended left behind (another user's, that this one may not write) is replaced whole, never
+    // kept. The new file is held by a read lock of its open file for as long as this copy holds the
+    // lock, so that a reader tells the record of a live holder from one left behind. Where the folder
+    // takes no new file, no record is written and the left one, held by nobody, names nobody.
     const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + userName().toUtf8() + '\n'
         + QSysInfo::machineHostName().toUtf8() + '\n';
-    // A lock file that this user may only read keeps what it holds: the name cannot be told then.
-    if (::ftruncate(m_lockFd, 0) != 0)
+    const QByteArray path = QFile::encodeName(holderFilePath());
+    QByteArray written = path + ".XXXXXX";
+    const int fd = ::mkostemp(written.data(), O_CLOEXEC);
+    if (fd < 0)
         return;
-    [[maybe_unused]] const ssize_t written = ::pwrite(m_lockFd, text.constData(), size_t(text.size()), 0);
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    bool ok = ::fchmod(fd, m_inRuntimeFolder ? 0600 : 0644) == 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0
+        && ::pwrite(fd, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
+    ok = ok && ::rename(written.constData(), path.constData()) == 0;
+    if (!ok) {
+        ::unlink(written.constData());
+        ::close(fd);
+        return;
+    }
+    m_holderFd = fd;
 }
 
-std::optional<InstanceGuard::Holder> InstanceGuard::readHolder(int fd)
+std::optional<InstanceGuard::Holder> InstanceGuard::readHolder(const QByteArray& path)
 {
-    // The owner writes its name right after it takes the lock: a copy that comes in between finds
-    // the file empty for a moment.
-    QByteArray text;
+    // The owner writes its record right after it takes the lock: a copy that comes in between finds
+    // none, or the record of a copy that ended, held by nobody, for a moment.
     for (int attempt = 0; attempt < 20; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(25);
+        const int fd = regularFileOnly(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (fd < 0)
+            continue;
+        // Held when a live copy keeps a read lock on it: a write lock would meet that.
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
         char buffer[1024];
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            text = QByteArray(buffer, int(n));
-            break;
-        }
-        QThread::msleep(25);
+        const ssize_t n = held ? ::pread(fd, buffer, sizeof buffer, 0) : 0;
+        ::close(fd);
+        if (n <= 0)
+            continue;
+        const QList<QByteArray> lines = QByteArray(buffer, int(n)).split('\n');
+        bool ok = false;
+        const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        return Holder { QString::fromUtf8(lines.value(1)).trimmed(), QString::fromUtf8(lines.value(2)).trimmed(), pid };
     }
-    const QList<QByteArray> lines = text.split('\n');
-    bool ok = false;
-    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
-    if (!ok || pid <= 0)
-        return std::nullopt;
-    return Holder { QString::fromUtf8(lines.value(1)).trimmed(), QString::fromUtf8(lines.value(2)).trimmed(), pid };
+    return std::nullopt;
 }
 
 bool InstanceGuard::wait()
@@ -259,6 +289,10 @@ void InstanceGuard::release()
         for (const int fd : m_moreHeldFds)
             ::close(fd);
         m_moreHeldFds.clear();
+        // The record, held by nobody now, names nobody; it stays for the next holder to replace.
+        if (m_holderFd >= 0)
+            ::close(m_holderFd);
+        m_holderFd = -1;
         ::close(m_lockFd);
         m_lockFd = -1;
     }

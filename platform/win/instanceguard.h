@@ -16,10 +16,10 @@ namespace platform::win {
 // like an owned mutex: the owner may take it again, and it is freed when every taking has been
 // released or the process ends, however it ends (the system frees it). The lock is a file in a folder
 // that every copy of one installation shares, so that a copy of another session, user or machine on a
-// shared folder finds it held too; its owner writes who it is (user, machine, process) into it for a
-// later copy to tell. The owning copy listens on a local socket in the session's runtime folder so
-// that a later copy of the same session can ask it to bring its main window to the front.
-// The lock may hold a file of the installation as well (its main database): a lock on that file
+// shared folder finds it held too; its owner writes who it is (user, machine, process) into a record
+// beside it for a later copy to tell, and a record that no live owner holds names nobody. The owning copy listens on a
+// local socket in the session's runtime folder so that a later copy of the same session can ask it to bring its main
+// window to the front. The lock may hold a file of the installation as well (its main database): a lock on that file
 // itself, which every name of it shares (a hard link in another folder, a link), so that two copies
 // that reach one file by different names never run side by side.
 class InstanceGuard
@@ -77,12 +77,15 @@ public:
     static void setRaiseHandler(RaiseHandler handler);
 
     QString lockFilePath() const;
+    // The record of who holds the lock, beside the lock file.
+    QString holderFilePath() const;
     QString socketPath() const;
 
 private:
     void listen();
     void writeHolder();
-    static std::optional<Holder> readHolder(int fd);
+    // The holder named in the record at path, when a live copy holds that record; else none.
+    static std::optional<Holder> readHolder(const QByteArray& path);
 
     QString m_name;
     QString m_folder;
@@ -90,6 +93,7 @@ private:
     QString m_heldFile;
     int m_lockFd = -1; // the open lock file while this copy holds its lock
     int m_heldFd = -1; // the open held file while this copy holds its lock
+    int m_holderFd = -1; // the record of this copy as the holder, read-locked while it holds the lock
     std::vector<int> m_moreHeldFds; // the files holdFile() holds
     std::unique_ptr<QLocalServer> m_server;
     int m_takings = 0;

@@ -1,15 +1,51 @@
 #include "platform/win/instanceguard.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using platform::win::InstanceGuard;
+
+namespace {
+
+// While it lives, this thread writes files as their modes let any user, also as the superuser: the
+// rights to pass over a file's mode are taken from it, and given back at the end.
+class ModesBindTheSuperuser
+{
+public:
+    ModesBindTheSuperuser()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct bound[2] = { m_saved[0], m_saved[1] };
+        for (const int right : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            bound[right / 32].effective &= ~(1u << (right % 32));
+        m_bound = ::syscall(SYS_capset, &m_header, bound) == 0;
+    }
+    ~ModesBindTheSuperuser()
+    {
+        if (m_bound)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    ModesBindTheSuperuser(const ModesBindTheSuperuser&) = delete;
+    ModesBindTheSuperuser& operator=(const ModesBindTheSuperuser&) = delete;
+
+private:
+    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_bound = false;
+};
+
+} // namespace
 
 TEST(InstanceGuard, OwnerTakesTheLockAgainAndFreesItAfterTheLastRelease)
 {
@@ -122,4 +158,49 @@ TEST(InstanceGuard, AHeldFileIsHeldUnderEveryNameItHas)
     owner.release();
     InstanceGuard next("lock", second.path(), second.filePath("info1.tmr"));
     EXPECT_TRUE(next.create());
+}
+
+// A copy that ended (killed) leaves its name behind in files that the next holder may not write: the
+// lock file and the record of another user, in a shared installation's folder. The next holder is the
+// one named to a later copy; where the folder takes no record of it, nobody is named, never the copy
+// that ended.
+TEST(InstanceGuard, TheCopyNamedIsTheOneThatHoldsTheLock)
+{
+    const struct
+    {
+        const char* name;
+        bool folderWritable;
+    } cases[] = { { "the folder takes a new record", true }, { "the folder takes no file", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        {
+            InstanceGuard ended("lock", dir.path());
+            ASSERT_TRUE(ended.create());
+        }
+        // What the copy that ended left: its name in every file there, none of them writable.
+        for (const QString& left : QDir(dir.path()).entryList(QDir::Files)) {
+            QFile file(dir.filePath(left));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("19633\nroot\nvm\n");
+            file.close();
+            ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        if (!c.folderWritable) {
+            ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        ModesBindTheSuperuser bound;
+        InstanceGuard next("lock", dir.path());
+        ASSERT_TRUE(next.create());
+        InstanceGuard later("lock", dir.path());
+        EXPECT_FALSE(later.create());
+        EXPECT_FALSE(later.failed());
+        if (c.folderWritable) {
+            ASSERT_TRUE(later.holder().has_value());
+            EXPECT_EQ(later.holder()->pid, QCoreApplication::applicationPid());
+        } else if (later.holder()) {
+            ADD_FAILURE() << "named " << later.holder()->pid;
+        }
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
