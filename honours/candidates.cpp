@@ -4,6 +4,7 @@
 #include "config/clsappconf.h"
 #include "core/dates/hebrewdates.h"
 #include "core/db/mdldb.h"
+#include "core/db/schema.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "core/parashot/parashot.h"
@@ -1080,8 +1081,9 @@ CandidatesResult Run::run()
     CandidatesResult result;
     load();
     db::WriteTransaction txn(m_main);
-    // The rows are written and not kept: the run only adds them.
-    m_rows = m_reports.OpenAppendOnly(QStringLiteral("AliaPretendersReport"));
+    // The rows are written and not kept: the run only adds them. A stored name longer than its
+    // column is written cut with a mark, as every fill of a report writes one.
+    m_rows = mdlDB::OpenWorkingTableForAppend(m_reports, QStringLiteral("AliaPretendersReport"));
     for (int c = 0; c < cColumnCount; ++c) {
         m_column[c] = m_rows.fieldIndex(QLatin1String(kColumnNames[c]));
         if (m_column[c] < 0)

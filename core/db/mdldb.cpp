@@ -412,9 +412,14 @@ qint32 lngClearNull(const QVariant& value, qint32 defaultValue)
     return vb::IsNull(value) ? defaultValue : vb::CLng(value);
 }
 
+bool holdsNoNumber(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QByteArray || (value.typeId() == QMetaType::QString && !vb::IsNumeric(value));
+}
+
 qint32 codeClearNull(const QVariant& value, qint32 defaultValue)
 {
-    if (value.typeId() == QMetaType::QString && !vb::IsNumeric(value))
+    if (holdsNoNumber(value))
         return defaultValue;
     if (db::isNumberType(value)) {
         const double whole = std::nearbyint(value.toDouble());
@@ -436,7 +441,7 @@ double dblClearNull(const QVariant& value, double defaultValue)
 
 double amountClearNull(const QVariant& value, double defaultValue)
 {
-    if (value.typeId() == QMetaType::QString && !vb::IsNumeric(value))
+    if (holdsNoNumber(value))
         return defaultValue;
     return dblClearNull(value, defaultValue);
 }

@@ -54,15 +54,16 @@ QString strClearNull(const QVariant& value, const QString& defaultValue = QStrin
 // A value that is neither Null nor convertible throws VbError 13 (type mismatch).
 qint32 lngClearNull(const QVariant& value, qint32 defaultValue = 0);
 qint16 intClearNull(const QVariant& value, qint16 defaultValue = 0);
+// True for a stored value in a number column that holds no number: a text that reads as none
+// (another program's, or an empty one), or bytes (a blob), whatever they hold.
+bool holdsNoNumber(const QVariant& value);
 // A stored code or key as a report reads it: lngClearNull's number, and the default also for a
-// number beyond a whole number's range and for a text that reads as no number (another program's,
-// or an empty one), which name no entry (a report shows the row, as for any code that names no
-// entry, and never fails on it).
+// number beyond a whole number's range and for a value that holds no number (holdsNoNumber), which
+// name no entry (a report shows the row, as for any code that names no entry, and never fails on it).
 qint32 codeClearNull(const QVariant& value, qint32 defaultValue);
 double dblClearNull(const QVariant& value, double defaultValue = 0);
-// A stored amount as a report sums it: dblClearNull's number, and the default also for a text that
-// reads as no number (another program's, or an empty one), which adds nothing to a sum and never
-// fails a report.
+// A stored amount as a report sums it: dblClearNull's number, and the default also for a value that
+// holds no number (holdsNoNumber), which adds nothing to a sum and never fails a report.
 double amountClearNull(const QVariant& value, double defaultValue = 0);
 // The default for Null and for values that are not numeric ("True" included).
 bool boolClearNull(const QVariant& value, bool defaultValue = false);

@@ -361,6 +361,13 @@ void AddMissingMainIndexes(db::Database& main)
     txn.commit();
 }
 
+db::Recordset OpenWorkingTableForAppend(db::Database& reports, const QString& table)
+{
+    db::Recordset rows = reports.OpenAppendOnly(table);
+    rows.keepStoredValues();
+    return rows;
+}
+
 void AddMissingReportColumns(db::Database& reports)
 {
     // The reports database holds only working tables: adding what a newer program writes touches

@@ -24,6 +24,14 @@ void AddMissingMainIndexes(db::Database& main);
 // with all its rows (db::Database::rebuildTable). Throws db::DbError.
 void AddMissingReportColumns(db::Database& reports);
 
+// A record set that appends rows to a working table of the reports database: the one way every fill
+// of a report (and the candidates computation) writes its rows. The rows are written and not kept, as
+// a fill only adds them. A value a stored row held that the column cannot (a text longer than its
+// column, stored by another program or made longer by its translation, cut with a mark; a number
+// beyond a whole-number column's range; a text or bytes that a number, date or Yes/No column cannot
+// read) is written as db::Recordset::keepStoredValues says: a report shows it, never fails on it.
+db::Recordset OpenWorkingTableForAppend(db::Database& reports, const QString& table);
+
 // True when the name is a text column of a table of the main database (without regard to case).
 bool IsMainTextField(const QString& name);
 

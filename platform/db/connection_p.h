@@ -419,8 +419,9 @@ QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throw
 // The value as coerceForField stores it, except what a stored row held that the column cannot: a text
 // longer than its column cut to its size with the mark fitTextMark, and a number whose whole value lies
 // beyond a whole-number column's range kept as that whole number (a 64-bit one, or the rounded real
-// beyond that), and a text that a date, number or Yes/No column cannot read as that text. Throws
-// DbError for what coerceForField refuses otherwise.
+// beyond that), a text that a date, number or Yes/No column cannot read as that text, and bytes (a
+// blob) in such a column as no value (No in a Yes/No column). Throws DbError for what coerceForField
+// refuses otherwise.
 QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value);
 // True for a name the layer may write into SQL unquoted (a schema, a function): a letter or an
 // underscore, then letters, digits and underscores.

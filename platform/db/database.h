@@ -435,10 +435,11 @@ public:
     void setValue(const QString& name, const QVariant& value);
     // From now on setValue stores what a stored row held where the column cannot hold it, instead of
     // refusing it: a text longer than its column cut to the column's size, its last character the mark
-    // fitTextMark, a number beyond a whole-number column's range as the whole number it is, and a text
+    // fitTextMark, a number beyond a whole-number column's range as the whole number it is, a text
     // that a date, number or Yes/No column cannot read as that text (a Yes/No column's own rule then
-    // stores it as Yes). For a working table whose rows a report shows, where a stored value that
-    // outgrew its column is shown, never a failure.
+    // stores it as Yes), and bytes (a blob) in such a column as no value (a Yes/No column's No). For a
+    // working table whose rows a report shows, where a stored value that outgrew its column is shown,
+    // never a failure.
     void keepStoredValues() { m_keepStoredValues = true; }
 
     bool isUpdatable() const;

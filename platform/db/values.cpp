@@ -530,9 +530,15 @@ QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return coerceForField(field, value);
+    // Bytes (a blob) in a number, date or Yes/No column are no value that the column or a report can
+    // show: the column is left empty (a Yes/No column No), where its conversion failed.
+    const bool text = field.type == FieldType::Text || field.type == FieldType::Memo;
+    if (value.typeId() == QMetaType::QByteArray && !text && field.type != FieldType::Unknown)
+        return coerceForField(field, QVariant());
     switch (field.type) {
     case FieldType::Text:
-        if (field.size > 0 && value.typeId() == QMetaType::QString && value.toString().size() > field.size)
+        if (field.size > 0 && (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
+            && value.toString().size() > field.size)
             return coerceForField(field, fitText(value.toString(), field.size));
         break;
     case FieldType::Long:

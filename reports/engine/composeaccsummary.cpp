@@ -74,7 +74,7 @@ bool AccountingSummaryFill::fill(
     FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition& sourceSql) const
 {
     const mdlReportFunctionality::FieldTranslator translate = run.translator();
-    db::Recordset target = openForAppend(run.reports, table);
+    db::Recordset target = mdlDB::OpenWorkingTableForAppend(run.reports, table);
     // The columns the lines read, of the period's movements in the order of the lines.
     db::Recordset source = run.main.OpenSnapshot(
         QStringLiteral("Select AccountancyID, MemberID, MemberName, TransactionID, Amount, CheckExpirationDate, "

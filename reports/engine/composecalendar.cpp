@@ -38,7 +38,7 @@ struct YearFill
 // None when the request names no year: nothing is written then.
 std::optional<YearFill> beginYearFill(db::Database& reports, const QString& table, const clsReportParams& request)
 {
-    YearFill fill { openForAppend(reports, table) };
+    YearFill fill { mdlDB::OpenWorkingTableForAppend(reports, table) };
     const std::optional<int> year = request.hebrewYear();
     if (!year)
         return std::nullopt;

@@ -384,7 +384,7 @@ bool MemberSheetFill::fill(
         run.progress.setValue(run.progress.maximum());
         return false;
     }
-    db::Recordset target = openForAppend(run.reports, table);
+    db::Recordset target = mdlDB::OpenWorkingTableForAppend(run.reports, table);
     db::Recordset source = run.main.OpenSnapshot(sourceSql.sql, sourceSql.params);
     if (source.Bof() && source.Eof())
         return false;

@@ -480,7 +480,7 @@ public:
 bool PersonalEventsFill::fill(
     FillRun& run, clsReportParams&, const QString& table, const mdlDB::SqlCondition& sourceSql) const
 {
-    db::Recordset target = openForAppend(run.reports, table);
+    db::Recordset target = mdlDB::OpenWorkingTableForAppend(run.reports, table);
     // The source rows with the columns the events read (a member has many more), and the day
     // numbers of the two dates; read once, in order.
     db::Recordset source = run.main.OpenForwardOnly(

@@ -191,8 +191,8 @@ void writeLedgerColumns(const db::Recordset& source, db::Recordset& target, Ledg
     if (rule.datedByPayment) {
         trace.set(QStringLiteral("\r\n Signed Amount"));
         target.setValue(signedAmount, rule.signedAmount);
-        // An amount stored as a text that is no number is shown as stored.
-        if (rule.shownNegated && !(amount.typeId() == QMetaType::QString && !vb::IsNumeric(amount)))
+        // An amount that holds no number is shown as stored (a text), or empty (bytes).
+        if (rule.shownNegated && !mdlDB::holdsNoNumber(amount))
             target.setValue(requiredColumn(target, "Amount"), -a);
         if (run.personal && rule.offering)
             target.setValue(requiredColumn(target, "HowDonatPaid"), a);
@@ -328,7 +328,7 @@ public:
             run.way = FillWay::RowCopier;
             // The source rows are read as they are copied: a ledger of any size costs one row.
             db::Recordset rows = run.main.OpenForwardOnly(source.sql, source.params);
-            db::Recordset target = openForAppend(run.reports, table);
+            db::Recordset target = mdlDB::OpenWorkingTableForAppend(run.reports, table);
             if (!(rows.Bof() && rows.Eof()))
                 copyRows(run, rows, target, request);
         }

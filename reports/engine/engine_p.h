@@ -5,6 +5,7 @@
 #include "config/reportcatalog.h"
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
+#include "core/db/schema.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/db/rawrows.h"
@@ -25,17 +26,6 @@ namespace reportengine {
 
 // The empty mark: what a report shows for an empty text.
 inline const QString kEmptyMark = QStringLiteral("  -  ");
-
-// A record set to append rows to a working table of the reports database; the rows are written
-// and not kept, as a fill only adds them. A text longer than its column (stored by another program,
-// or made longer by its translation) is written cut with a mark, and a number beyond a whole-number
-// column's range as it is: a report never fails on one.
-inline db::Recordset openForAppend(db::Database& reports, const QString& table)
-{
-    db::Recordset rows = reports.OpenAppendOnly(table);
-    rows.keepStoredValues();
-    return rows;
-}
 
 // The personal accountancy's source: these columns of the movements, payments and the rest dated
 // by their payment (the first condition, which the filter narrows) and debts by their date.

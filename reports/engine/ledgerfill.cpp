@@ -795,7 +795,7 @@ bool reportengine::fillLedgerByRows(
     db::Database& database = run.main;
     const db::Recordset shape = database.OpenSnapshot(
         QStringLiteral("Select * from (") + source.sql + QStringLiteral(") where 1=2"), source.params);
-    const db::Recordset target = openForAppend(run.reports, table);
+    const db::Recordset target = mdlDB::OpenWorkingTableForAppend(run.reports, table);
 
     ReportProgress& progress = run.progress;
     if (progress.step())

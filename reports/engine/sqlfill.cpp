@@ -388,7 +388,7 @@ bool reportengine::fillBySql(
     // The source rows: those of the row copier's source query, in its order.
     const db::Recordset sourceShape = database.OpenSnapshot(
         QStringLiteral("Select * from (") + source.sql + QStringLiteral(") where 1=2"), source.params);
-    const db::Recordset target = openForAppend(run.reports, table);
+    const db::Recordset target = mdlDB::OpenWorkingTableForAppend(run.reports, table);
     if (rules.memberColumns && !hasMemberRuleColumns(rules, sourceShape, target))
         return false;
 

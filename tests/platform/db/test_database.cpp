@@ -726,7 +726,9 @@ TEST_F(RecordsetTest, KeepingStoredValuesKeepsATextADateColumnCannotRead)
 
 // A text that a number or Yes/No column cannot read (another program's, or an empty one) is refused by a
 // record set that writes, and kept as it is by one that keeps stored values (a Yes/No column's own
-// rule then stores it as Yes); a text that reads as a number is stored as that number by both.
+// rule then stores it as Yes); a text that reads as a number is stored as that number by both. Bytes
+// (a blob) in a number, date or Yes/No column, whatever they hold, are refused by the one and left
+// empty (No) by the other.
 TEST_F(RecordsetTest, KeepingStoredValuesKeepsATextANumberOrYesNoColumnCannotRead)
 {
     const struct
@@ -744,6 +746,10 @@ TEST_F(RecordsetTest, KeepingStoredValuesKeepsATextANumberOrYesNoColumnCannotRea
         { "Age", QStringLiteral("42"), 42, false },
         { "Gender", QStringLiteral("garbage"), true, true },
         { "Gender", QStringLiteral("False"), false, false },
+        { "Amount", QByteArray::fromHex("00ff01"), QVariant(), true },
+        { "Age", QByteArray("42"), QVariant(), true },
+        { "Born", QByteArray("01/03/2025"), QVariant(), true },
+        { "Gender", QByteArray("\x01"), false, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.column << "='" << c.given.toString().toStdString() << "'");

@@ -97,21 +97,23 @@ TEST_F(Pipeline, ARowCopyErrorRollsTheWholeFillBackAndIsReported)
     clsReportParams r = request(ReportType::Accountancy);
     ASSERT_TRUE(run(r));
     const int before = count("AccountancyReport");
-    // A fund held as a blob (no number and no text) cannot be stored in the working table's number
-    // column: the copy fails at the last row.
+    // The working table refuses the write of the last row (the engine fails it): the copy fails at the
+    // last row, which the row copier writes.
     const int bad
         = money({ { "MemberID", m_cohen }, { "TransactionID", 3 }, { "Amount", 1 }, { "PayDate", day(2024, 9, 1) } });
-    gdbMain->Execute("Update Accountancy set BankID = ? where AccountancyID = ?", { QByteArray("fund"), bad });
+    gdbMain->Execute(QStringLiteral("Create Trigger reports.refuse_row Before Insert On AccountancyReport "
+                                    "When New.AccountancyID = %1 Begin Select Raise(Abort, 'row refused'); End")
+                         .arg(bad));
 
     clsReportGenerator fresh(*g_oAppConf, gdbMain, gdbReports);
     const QString failure = testsupport::loggedFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); });
     EXPECT_TRUE(failure.startsWith("clsReportGenerator :: bPrepareGenRep: clsReportGenerator :: "
                                    "TransformSourceRSToTargetRS: "))
         << failure.toStdString();
-    EXPECT_TRUE(failure.contains("Accounting Record ID = "));
-    EXPECT_FALSE(testsupport::thrownFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); }).contains("::"))
-        << "the user reads no place of the program";
-    EXPECT_TRUE(failure.contains("copying field BankID"));
+    EXPECT_TRUE(failure.contains(QStringLiteral("Accounting Record ID = %1").arg(bad))) << failure.toStdString();
+    const QString shown = testsupport::thrownFailure([&] { fresh.bPrepareGenRep(r, nullptr, true); });
+    EXPECT_FALSE(shown.contains("::")) << "the user reads no place of the program";
+    EXPECT_TRUE(shown.contains("row refused")) << shown.toStdString();
     EXPECT_TRUE(m_messages.isEmpty()) << "the window that started the run shows it";
     EXPECT_EQ(count("AccountancyReport"), before) << "the rows of the last complete fill, not half a new one";
     EXPECT_EQ(gdbMain->transactionDepth(), 0);

@@ -70,6 +70,12 @@ TEST_F(Translation, CodedValuesByFieldName)
         { "ShevetID", QString("garbage"), d },
         { "TransactionID", QString(""), d },
         { "MemberID", QString("garbage"), d },
+        // So do bytes (a blob), whatever they hold.
+        { "RelationID", QByteArray("abc"), QVariant() },
+        { "BankID", QByteArray("2"), d },
+        { "AliyaYear", QByteArray("\x01"), d },
+        { "MemberID", QByteArray("1"), d },
+        { "VIP", QByteArray("abc"), GetResString(1943) },
         { "MinyanID", 3, GetResString(1703) },
         { "Hall_ID", 9, GetResString(3238) },
         { "MembershipTypeID", 2, GetResString(1712) },
@@ -120,10 +126,11 @@ TEST_F(Translation, SpousesAndMembers)
 
 TEST_F(Translation, AFailureThrowsWithTheFieldItFailedOn)
 {
+    // A member's name that cannot be read: the main database has lost its members table.
+    gdbMain->Execute("Alter Table Members Rename To MembersLost");
     EXPECT_TRUE(testsupport::loggedFailure([] {
-        // A code held as a blob: no number and no text.
-        textOf("RelationID", QByteArray("abc"), "-");
-    }).startsWith("TranslateRepFieldValue() Translating field 'RelationID' Exception: "));
+        textOf("MemberID", 1, "-");
+    }).startsWith("TranslateRepFieldValue() Translating field 'MemberID' Exception: "));
     EXPECT_TRUE(testsupport::loggedFailure([] {
         TranslateMoedFieldValueForSeatsReport(QVariant());
     }).startsWith("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "));

@@ -1061,7 +1061,9 @@ TEST_F(Wizard, EveryTypeRunsFromItsFilterToTheViewer)
 // numbers taking turns from column to column) and each text column a text longer than the column; in
 // two of every ten rows more, each date column holds a text that is no date or an empty text, and in
 // two others each number and Yes/No column a text that is no number or an empty text (another
-// program's file may lack the triggers that keep a Yes/No column at -1 or 0).
+// program's file may lack the triggers that keep a Yes/No column at -1 or 0); in one of those rows
+// each date column, and in one more row each number and Yes/No column, holds bytes (a blob), which
+// are no number, date or text.
 void storeHostileValues(db::Database& main)
 {
     QStringList triggers;
@@ -1089,6 +1091,16 @@ void storeHostileValues(db::Database& main)
                 = QStringLiteral("Update [%1] Set [%2]=? Where rowid % 10 = ?").arg(table.name, field.name);
             main.Execute(update, { QStringLiteral("garbage"), 1 });
             main.Execute(update, { QString(""), 3 });
+            main.Execute(update, { QByteArray::fromHex("00ff01"), 5 });
+        }
+    }
+    for (const db::TableDef& table : mdlDB::MainDatabaseTables()) {
+        for (const db::FieldDef& field : table.fields) {
+            if (field.autoNumber || field.type == db::FieldType::Date || field.type == db::FieldType::Text
+                || field.type == db::FieldType::Memo)
+                continue;
+            main.Execute(QStringLiteral("Update [%1] Set [%2]=? Where rowid % 10 = 3").arg(table.name, field.name),
+                { QByteArray::fromHex("00ff01") });
         }
     }
     const QVariant beyond[] = { 1e10, -1e10, qint64(5000000000), qint64(2147483648), qint64(-2147483649) };
@@ -1113,21 +1125,36 @@ void storeHostileValues(db::Database& main)
 }
 
 // A database spoiled in every column (storeHostileValues) is shown by every report the wizard offers,
-// run as the user runs it from its filter: its rows are printed (and written as a spreadsheet, where the
-// type offers one), and no run fails. A number beyond a whole number's range failed the members report
-// with "Overflow.", and a text in a number or Yes/No column failed the reports of members, cards,
-// stickers, events and greetings with "Data type conversion error." or "Type mismatch".
+// run as the user runs it from its filter, the candidates computed by the honours subsystem itself: its
+// rows are printed (and written as a spreadsheet, where the type offers one), and no run fails. A number
+// beyond a whole number's range failed the members report with "Overflow.", a text in a number or Yes/No
+// column failed the reports of members, cards, stickers, events and greetings with "Data type conversion
+// error." or "Type mismatch", a name longer than its column failed the candidates with "The field is
+// too small", and bytes in a number column failed the ledger and members reports with "Data type
+// conversion error.".
 TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
 {
+    reportengine::setCandidatesComputation(nullptr);
     storeHostileValues(*gdbMain);
-    // Half of the spoiled members of a membership the default filter chooses, so that their rows print.
-    gdbMain->Execute("Update Members Set MembershipTypeID = 0 Where rowid % 4 = 0");
-    // The movement of this year that the ledger's default filter chooses, its amount a text.
+    // Half of the spoiled members of a membership the default filter chooses, so that their rows print,
+    // and a member whose numbers are bytes.
+    gdbMain->Execute("Update Members Set MembershipTypeID = 0 Where rowid % 4 = 0 Or rowid = 3");
+    // The movement of this year that the ledger's default filter chooses, its amount a text, and one
+    // whose amount, fund and payment means are bytes.
     gdbMain->Execute("Update Accountancy Set Amount = 'garbage' Where Amount = 120");
+    const QByteArray blob = QByteArray::fromHex("00ff01");
+    const int bytes = money({ { "MemberID", m_levi }, { "TransactionID", 3 }, { "Amount", 1 },
+        { "PayDate", day(2025, 3, 2) }, { "TransactionDate", day(2025, 3, 2) } });
+    gdbMain->Execute("Update Accountancy Set Amount = ?, BankID = ?, PaymentTypeID = ? Where AccountancyID = ?",
+        { blob, blob, blob, bytes });
     // An honour of this year beside the spoiled ones, so that the honours report prints.
     gdbMain->Execute("Insert into AliyotMgmt (MemberID, MemberName, ParashaID, AliyaYear, AliyaTypeID, AliyaDate) "
                      "values (?, 'Cohen David', 2, 5786, 1, ?)",
         { m_cohen, day(2025, 10, 25) });
+    // A seat of this year beside the spoiled ones, so that the seats report prints.
+    gdbMain->Execute("Insert into Seat (SeatID, YearID, MemID, Hall_ID, MinyanID, HolidayID, lng2) "
+                     "values (22, 5786, ?, 0, 1, -1, 4)",
+        { m_israel });
     for (ReportType type : kAllReportTypes) {
         if (reportTypeCode(type) > reportTypeCode(ReportType::Seats))
             break;
@@ -1154,6 +1181,21 @@ TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
                 for (const pages::PdfWord& word : page.words)
                     printed += word.text == QLatin1String("garbage");
             EXPECT_EQ(printed, 1);
+            // The movement whose numbers are bytes is shown, those cells empty.
+            const QString table = type == ReportType::Accountancy ? "AccountancyReport" : "PersonalAccountancyReport";
+            EXPECT_EQ(
+                count(table, QStringLiteral("AccountancyID = %1 And Amount Is Null And BankID Is Null").arg(bytes)), 1);
+        }
+        if (type == ReportType::AliaPretenders || type == ReportType::YearlyParashiot) {
+            // The candidates' names longer than their columns cut with the mark, the spouse's father's
+            // among them for the week's.
+            QStringList cut;
+            for (const char* column : { "Family", "FirstName", "MidName", "FatherName", "SpouseFatherName" })
+                cut << QStringLiteral("%1 Like '*%2'").arg(column).arg(QChar(db::fitTextMark));
+            EXPECT_GT(count("AliaPretendersReport", cut.join(" Or ")), 0);
+            if (type == ReportType::AliaPretenders) {
+                EXPECT_GT(count("AliaPretendersReport", cut.last()), 0);
+            }
         }
         if (type == ReportType::Members) {
             // The members' numbers as stored, their texts cut with the mark.
@@ -1163,6 +1205,10 @@ TEST_F(Wizard, EveryTypeShowsADatabaseSpoiledInEveryColumn)
             EXPECT_GT(count("MembersReport", QStringLiteral("Family Like '*") + QChar(db::fitTextMark) + "'"), 0);
             EXPECT_TRUE(m_shown.front().firstPage.join(u'|').contains(QChar(db::fitTextMark)))
                 << "a spoiled member's row is printed";
+            // The member whose numbers are bytes is shown, those cells empty.
+            EXPECT_EQ(count("MembersReport",
+                          QStringLiteral("MemberID = %1 And ShevetID Is Null And MinyanIndex Is Null").arg(m_child)),
+                1);
             keepPdf(m_shown.front().pdf, "members-report-spoiled-database.pdf");
         }
         // The same rows written as a spreadsheet, where the type offers one.
