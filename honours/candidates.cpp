@@ -129,13 +129,16 @@ std::optional<int> optInt(const db::RawValue& v)
     if (v.kind == db::RawValue::Kind::Integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
         return int(v.integer);
     const QVariant read = db::valueAsRead(v.toVariant(), db::FieldType::Long);
-    // A number beyond a whole number's range names no entry.
+    // A number beyond a whole number's range, a text that reads as no number and bytes name no entry,
+    // where they read as 0 (a Cohen, a regular member).
+    if (mdlDB::holdsNoNumber(read))
+        return std::nullopt;
     if (db::isNumberType(read)) {
         const double whole = std::nearbyint(read.toDouble());
         if (!(whole >= double(INT32_MIN) && whole <= double(INT32_MAX)))
             return std::nullopt;
     }
-    return read.toInt();
+    return mdlDB::lngClearNull(read);
 }
 
 int wholeOr(const db::RawValue& v, int fallback)

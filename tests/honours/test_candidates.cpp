@@ -441,6 +441,29 @@ TEST_F(Candidates, MinyanListNarrowsAndBadTextIsRefused)
     EXPECT_TRUE(rows().empty());
 }
 
+// A membership or tribe code that holds no number (bytes, or a text that reads as none, another
+// program's) names no entry, as Null does: the member is no regular member and no Cohen, where both
+// read as 0.
+TEST_F(Candidates, ACodeThatHoldsNoNumberNamesNoEntry)
+{
+    const int year = 5785;
+    const int portion = portionOn(hebrew(1, 5, year));
+    const QDate s = shabbatOf(year, portion);
+    const int regular = member("Regular", hebMarriage(s.addDays(2)));
+    const int cohen = member("Cohen", { { "ShevetID", 0 } });
+    for (const QVariant& code :
+        { QVariant(QByteArray::fromHex("00ff01")), QVariant(QString("garbage")), QVariant(QString("")) }) {
+        const int noMembership = member("NoMembership", hebMarriage(s.addDays(2)));
+        gdbMain->Execute("Update Members Set MembershipTypeID = ? Where MemberID = ?", { code, noMembership });
+        const int noTribe = member("NoTribe");
+        gdbMain->Execute("Update Members Set ShevetID = ? Where MemberID = ?", { code, noTribe });
+    }
+    CandidatesSettings settings;
+    settings.inTurnCounts = { 5, 0, 0, 0 };
+    run({ CandidatesList::Week, year, portion, false, {} }, settings);
+    EXPECT_EQ(membersOf(rows()), (std::vector<int> { regular, cohen }));
+}
+
 // A cancelled run leaves no row of its own.
 TEST_F(Candidates, CancelRollsTheRunBack)
 {
