@@ -518,7 +518,9 @@ TEST(GridControl, TypingFindsARowAndAnOrderTakenAgainKeepsTheFocusedRecord)
     grid.populate();
     grid.setFocusedRow(0);
     grid.view()->setFocus();
-    QTest::keyClicks(grid.view(), QString::fromUtf8("לו"));
+    // Letters with no key of their own on the test keyboard go as the text of their key event.
+    for (QChar c : QString::fromUtf8("לו"))
+        QTest::sendKeyEvent(QTest::Click, grid.view(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     ASSERT_GE(grid.focusedRow(), 0);
     EXPECT_EQ(grid.rowText(grid.focusedRow(), 0), QString::fromUtf8("לוי"));
     QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search
