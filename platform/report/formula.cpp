@@ -1,7 +1,9 @@
 #include "formula.h"
+
 #include "platform/db/collation.h"
 #include "platform/db/jetdate.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -229,6 +231,8 @@ struct Node
     int depth = 1; // levels of the tree from this node down
     std::vector<std::unique_ptr<Node>> kids;
     std::unique_ptr<const LiteralSet> literals; // a list whose items are all literals, for In
+    // A total (Sum, Count, Maximum, Minimum) of the same text as one before it in the formula: that one.
+    const Node* sameTotal = nullptr;
     explicit Node(Kind k)
         : kind(k)
     {
@@ -748,6 +752,7 @@ private:
                 fn = &f;
         if (!fn)
             fail(QStringLiteral("'%1' is not a known function or value").arg(m_tok.text));
+        const int start = m_tok.pos;
         advance();
         auto n = std::make_unique<Node>(Node::Call);
         n->name = QLatin1String(fn->canonical);
@@ -773,6 +778,15 @@ private:
             || n->name == QLatin1String("maximum") || n->name == QLatin1String("minimum");
         if (aggregate && argc == 2 && n->kids[1]->kind != Node::Field)
             fail(QStringLiteral("a group field is expected as the second argument of %1").arg(QLatin1String(fn->name)));
+        if (aggregate) {
+            // A total written again in the same formula is the same total: it is summed once.
+            const QString source = m_text.mid(start, m_tok.pos + 1 - start);
+            const auto same = m_aggregates.constFind(source);
+            if (same != m_aggregates.constEnd())
+                n->sameTotal = *same;
+            else
+                m_aggregates.insert(source, n.get());
+        }
         advance();
         return nested(std::move(n));
     }
@@ -787,6 +801,7 @@ private:
     bool m_usesTotal = false;
     bool m_usesPage = false;
     QStringList m_references; // the formulas named by {@Name}, each once
+    QHash<QString, const Node*> m_aggregates; // the totals by their text, the first of each text
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -946,7 +961,7 @@ private:
             first = range.first;
             last = range.second;
         }
-        const auto key = std::make_tuple(m_formulaId, static_cast<const void*>(&n), first);
+        const auto key = std::make_tuple(m_formulaId, static_cast<const void*>(n.sameTotal ? n.sameTotal : &n), first);
         auto cached = m_ctx.aggregateCache.find(key);
         if (cached != m_ctx.aggregateCache.end())
             return cached->second;

@@ -757,6 +757,7 @@ struct LayoutJob::State
 bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
 {
     m = std::make_unique<State>();
+    m_cancelled = false;
     *out = LaidOutReport();
     out->pageWidth = design.pageWidth();
     out->pageHeight = design.pageHeight();
@@ -769,7 +770,7 @@ bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
     auto source = std::make_shared<PageSource>();
     QString err;
     const DatabaseTable* table = drivingTable(design);
-    if (table && !readTable(design, *table, &source->data, &err))
+    if (table && !readTable(design, *table, &source->data, &err, &m_cancelled))
         return fail(err);
     // What the fill of the working table and its reading held goes back to the system before the
     // layout, which needs the rows alone.
@@ -792,9 +793,25 @@ bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
         return fail(QStringLiteral("%1: the formula refers to itself through {@%2}")
                         .arg(cycle.first(), cycle.join(QStringLiteral("} -> {@"))));
 
+    // Between the steps over every row of a long table, the progress of its reading is told again,
+    // so that the window sees its events (a repaint, the Cancel) between them.
+    const int read = source->data.rowCount();
+    const auto stepTold = [&]() {
+        if (read < kRowsPerProgressTell || PrintProgressScope::tell(read, read))
+            return true;
+        m_cancelled = true;
+        fail(QStringLiteral("The layout was cancelled"));
+        return false;
+    };
+    if (!stepTold())
+        return false;
     if (!selectRows(ctx, &err))
         return fail(err);
+    if (!stepTold())
+        return false;
     sortRows(ctx);
+    if (!stepTold())
+        return false;
     findGroupRanges(ctx);
     out->recordCount = ctx.rowCount();
     if (ctx.rowCount() == 0)

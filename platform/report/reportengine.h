@@ -100,7 +100,9 @@ bool layoutReport(ReportDesign& design, LaidOutReport* out, QString* error);
 
 // A layout done in steps, so that a viewer shows the first page while the rest is laid out:
 // start reads, selects and sorts the rows and finds their groups (false with the error, as
-// layoutReport, and the job is then finished), advance lays out more rows. The output keeps where
+// layoutReport, and the job is then finished), advance lays out more rows. The reading of a long
+// table tells its rows read to the innermost PrintProgressScope, whose answer false stops it: start
+// is then false and cancelled() true. The output keeps where
 // each page begins and lays a page out again when it is asked for (LaidOutReport::page); the texts
 // that read the count of pages (TotalPageCount) show it once the last row is laid out. The design
 // must outlive the job and the output.
@@ -118,10 +120,13 @@ public:
     int rowCount() const;
     // The first page is complete (a second one begun, or the report finished).
     bool firstPageReady() const;
+    // The last start was stopped by its progress.
+    bool cancelled() const { return m_cancelled; }
 
 private:
     struct State;
     std::unique_ptr<State> m;
+    bool m_cancelled = false;
 };
 
 // Hands the memory that laid-out reports no longer hold back to the system. A long report is made
@@ -159,7 +164,8 @@ struct PrintFailure
 using PrintProgress = std::function<bool(int printed, int total)>;
 
 // While it lives, every print of this thread (writePdf, the printing of the viewer's widgets) tells
-// it its progress, as does a search of a report's pages (findText), and stops when it answers false: the print fails as
+// it its progress, as do a search of a report's pages (findText) and the reading of a long report's
+// rows (LayoutJob::start), and stops when it answers false: the print fails as
 // cancelled, a PDF file is not written and a printer's job is aborted. Scopes nest; the innermost is told.
 class PrintProgressScope
 {

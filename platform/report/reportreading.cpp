@@ -1,5 +1,7 @@
 #include "reportreading.h"
 
+#include "reportengine.h"
+
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 #include "platform/db/readmemory.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <numeric>
 
 namespace rpt::detail {
@@ -369,6 +372,76 @@ QStringList keyColumns(const ReportDesign& design, const DatabaseTable& table)
     return keys;
 }
 
+// The columns of the table that the report's totals (Sum, Count, Maximum, Minimum) read: a total
+// of the whole report or of a long group reads its column at every row, so they are kept in memory.
+// Each text of the design is searched for the totals' arguments, and a formula field named in one
+// counts with every column it names, directly or through other formula fields.
+QStringList aggregatedColumns(const ReportDesign& design, const DatabaseTable& table)
+{
+    static const QRegularExpression total(
+        QStringLiteral("(?<![\\w@])(sum|count|maximum|minimum)\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression columnRef(QStringLiteral("\\{\\s*([^@}.][^}.]*)\\.([^}]*)\\}"));
+    static const QRegularExpression formulaRef(QStringLiteral("\\{\\s*@([^}]*)\\}"));
+    QStringList texts { design.RecordSelectionFormula };
+    for (const auto& f : design.formulas())
+        texts << f->Text;
+    for (const auto& area : design.areas())
+        for (const auto& section : area->sections()) {
+            texts << section->suppressFormula;
+            for (const auto& o : section->objects())
+                texts << o->text << o->suppressFormula;
+        }
+    QSet<QString> columns;
+    QSet<QString> formulasSeen;
+    // Every column that a piece of formula text names, and those of the formula fields it names.
+    std::function<void(QStringView)> collect = [&](QStringView text) {
+        auto refs = columnRef.globalMatch(text);
+        while (refs.hasNext()) {
+            const QRegularExpressionMatch m = refs.next();
+            if (m.captured(1).trimmed().compare(table.name(), Qt::CaseInsensitive) == 0)
+                columns.insert(m.captured(2).trimmed().toLower());
+        }
+        auto named = formulaRef.globalMatch(text);
+        while (named.hasNext()) {
+            const QString name = named.next().captured(1).trimmed();
+            const FormulaField* f = design.formula(name);
+            if (f && !formulasSeen.contains(name.toLower())) {
+                formulasSeen.insert(name.toLower());
+                collect(f->Text);
+            }
+        }
+    };
+    for (const QString& text : texts) {
+        auto calls = total.globalMatch(text);
+        while (calls.hasNext()) {
+            // The total's arguments: up to its closing parenthesis, outside texts in quotes.
+            const qsizetype open = calls.next().capturedEnd() - 1;
+            int depth = 0;
+            QChar quote;
+            qsizetype end = open;
+            for (; end < text.size(); ++end) {
+                const QChar c = text[end];
+                if (!quote.isNull()) {
+                    if (c == quote)
+                        quote = QChar();
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'(') {
+                    ++depth;
+                } else if (c == u')' && --depth == 0) {
+                    break;
+                }
+            }
+            collect(QStringView(text).mid(open, end - open));
+        }
+    }
+    QStringList kept;
+    for (const DatabaseField& f : table.fields())
+        if (columns.contains(f.column.toLower()))
+            kept << f.column;
+    return kept;
+}
+
 // Compares the values of a column at two rows of the table: Null first, then numbers, dates and
 // Booleans by their number, then texts by the collator.
 int compareForSort(const TableData& data, int column, int a, int b, const QCollator& collator)
@@ -386,8 +459,10 @@ int compareForSort(const TableData& data, int column, int a, int b, const QColla
 
 } // namespace
 
-bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData* out, QString* error)
+bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData* out, QString* error, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     const std::shared_ptr<db::Database>& database = table.database();
     if (!database) {
         *error = QStringLiteral("The table %1 has no database location").arg(table.name());
@@ -425,7 +500,7 @@ bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData
             QStringLiteral("SELECT %1 FROM [%2].[%3]").arg(list, database->schema(), table.name()));
         const int n = rs.fieldCount();
         out->setColumnCount(n);
-        const QStringList keys = keyColumns(design, table);
+        const QStringList keys = keyColumns(design, table) + aggregatedColumns(design, table);
         std::vector<ColumnKind> kinds;
         for (int i = 0; i < n; ++i) {
             const QString column = rs.fieldInfo(i).name;
@@ -436,10 +511,17 @@ bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData
             kinds.push_back(kindOf(field ? field->declaredType : QString()));
         }
         out->beginReading(count);
-        for (; !rs.Eof(); rs.MoveNext()) {
+        for (int read = 0; !rs.Eof(); rs.MoveNext()) {
             for (int i = 0; i < n; ++i)
                 out->append(i, valueOf(rs.value(i), kinds[i]));
             out->endRow();
+            // A long table tells the rows read of its rows; a short one is read before it could be seen.
+            if (++read % kRowsPerProgressTell == 0 && !PrintProgressScope::tell(read, std::max(read, count))) {
+                if (cancelled)
+                    *cancelled = true;
+                *error = QStringLiteral("The reading of the table %1 was cancelled").arg(table.name());
+                return false;
+            }
         }
         QString spillError;
         if (!out->endReading(&spillError))

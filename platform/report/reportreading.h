@@ -86,10 +86,18 @@ private:
     int m_rows = 0;
 };
 
+// Rows read between two tells of a long table's reading to its progress (PrintProgressScope); a
+// table of fewer rows is read and laid out without a word to it.
+constexpr int kRowsPerProgressTell = 1024;
+
 // Reads the rows of the table in one read transaction on the connection its database is open on:
 // the columns the design names (every column when they are not known), each row converted once as
-// it is read.
-bool readTable(const ReportDesign& design, const DatabaseTable& table, TableData* out, QString* error);
+// it is read. The columns that the rows are sorted or grouped by and those that the report's totals
+// read are kept in memory. A long table tells the rows read of its rows to the innermost
+// PrintProgressScope every kRowsPerProgressTell rows; an answer false stops the reading (false, with
+// cancelled set).
+bool readTable(
+    const ReportDesign& design, const DatabaseTable& table, TableData* out, QString* error, bool* cancelled = nullptr);
 
 // The table whose rows the report shows: the first of the design's tables that its texts name.
 const DatabaseTable* drivingTable(const ReportDesign& design);

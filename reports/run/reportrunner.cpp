@@ -154,8 +154,11 @@ bool ReportRunner::layOutWithProgress(rpt::ReportDesign& design, rpt::LaidOutRep
     const PrintProgressShown shown(progress);
     rpt::LayoutJob job;
     QString error;
-    if (!job.start(design, laidOut, &error))
+    if (!job.start(design, laidOut, &error)) {
+        if (job.cancelled())
+            return false;
         throw std::runtime_error(error.toStdString());
+    }
     // A long run counts its rows laid out of all of them, as its print counts the pages; Cancel stops it
     // before anything is printed.
     constexpr int kRowsPerStep = 200;

@@ -245,14 +245,21 @@ bool frmReportView::Load()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_noData = false;
     CRViewer1->setReportSource(m_Report);
-    const bool shown = CRViewer1->viewReport();
+    bool shown = false;
+    {
+        // The rows of a long report are read under the wait dialog, whose Cancel stops the reading:
+        // the viewer then does not open, and nothing is told.
+        ReportProgressDialog progress(this);
+        const PrintProgressShown rows(progress);
+        shown = CRViewer1->viewReport();
+    }
     m_zoom = kRegularZoom;
     m_actions[cmdPrint]->setVisible(m_bShowPrintButton);
     CRViewer1->setZoom(m_zoom);
     QApplication::restoreOverrideCursor();
     // A report that cannot be laid out is told once: by its faulty formulas when SetReport named
     // them, else by the layout's reason. The window then does not open.
-    if (!shown && m_Report && m_formulaErrors == 0)
+    if (!shown && m_Report && m_formulaErrors == 0 && !CRViewer1->cancelled())
         mdlGUI::ShowFailure(
             kReportFailed, VbError(-1, CRViewer1->lastError()), QStringLiteral("frmReportView: layout"));
 

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -24,8 +25,10 @@
 namespace rpt {
 
 namespace {
-// Rows laid out between two looks at the window's events while the rest of a report is laid out.
+// Rows laid out between two looks at the window's events while the rest of a report is laid out,
+// and the time that a turn of the layout while the user reads may take at most.
 constexpr int kRowsPerStep = 200;
+constexpr qint64 kMillisecondsPerTurn = 40;
 
 // The folder of the PDF file last chosen in a save dialog; empty before the first.
 QString& lastPdfFolder()
@@ -278,6 +281,7 @@ ReportViewerControl::~ReportViewerControl()
 bool ReportViewerControl::viewReport()
 {
     m_error.clear();
+    m_cancelled = false;
     m_job.reset();
     if (m_report.pageCount() > 0) {
         m_report = LaidOutReport();
@@ -291,6 +295,7 @@ bool ReportViewerControl::viewReport()
         m_busy = true;
         auto job = std::make_unique<LayoutJob>();
         ok = job->start(*m_design, &m_report, &m_error);
+        m_cancelled = job->cancelled();
         if (ok) {
             while (!job->firstPageReady())
                 job->advance(kRowsPerStep);
@@ -311,7 +316,12 @@ void ReportViewerControl::continueLayout()
 {
     if (!m_job)
         return;
-    if (m_job->advance(kRowsPerStep * 10)) {
+    // The rows of one turn of the window's events: as many as take a few dozen milliseconds.
+    QElapsedTimer turn;
+    turn.start();
+    bool finished = false;
+    while (!(finished = m_job->advance(kRowsPerStep)) && turn.elapsed() < kMillisecondsPerTurn) { }
+    if (finished) {
         m_job.reset();
         updatePage();
         m_pageWidget->update();

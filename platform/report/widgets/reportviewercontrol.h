@@ -88,9 +88,12 @@ public:
     }
     ReportDesign* reportSource() const { return m_design; }
     // Lays the report out as far as its first page and shows it; the rest is laid out while the
-    // user reads. False with lastError() when it cannot.
+    // user reads. False with lastError() when it cannot. The reading of a long report's rows tells
+    // its progress to the innermost PrintProgressScope, whose answer false stops it: false, and
+    // cancelled() true.
     bool viewReport();
     const QString& lastError() const { return m_error; }
+    bool cancelled() const { return m_cancelled; }
     // The whole laid-out report (finishes the layout first).
     const LaidOutReport& laidOut() const;
     // True while pages after the first are still being laid out.
@@ -104,6 +107,8 @@ public:
     void setZoom(int percent);
 
     int currentPage() const { return m_page + 1; }
+    // The pages laid out so far; 0 before the first page is shown.
+    int pagesLaidOut() const { return m_report.pageCount(); }
     int pageCount() const; // of the whole report (finishes the layout first)
     void showFirstPage();
     void showNextPage();
@@ -145,6 +150,7 @@ private:
     LaidOutReport m_report;
     mutable std::unique_ptr<LayoutJob> m_job; // the layout still in progress
     QString m_error;
+    bool m_cancelled = false; // the last viewReport was stopped by its progress
     bool m_busy = false;
     int m_zoom = 100;
     int m_page = 0;

@@ -575,6 +575,64 @@ TEST_F(ViewerTest, SearchShowsItsProgressAndItsCancelStopsIt)
     EXPECT_TRUE(search.isVisible());
 }
 
+// The rows of a long report are read under the wait dialog, whose bar counts the rows read of the
+// table's and whose Cancel stops the reading: the viewer does not open and nothing is told. Read to
+// the end, the viewer opens on its first page. A short report is shown without the dialog.
+TEST_F(ViewerTest, ReadingALongReportShowsItsProgressAndItsCancelStopsIt)
+{
+    struct Case
+    {
+        const char* name;
+        int rows; // the rows of the table
+        bool cancel;
+        int maximum; // the bar's count, -1 where the dialog does not show
+        bool opened;
+    };
+    const Case cases[] = {
+        { "cancelled", 3000, true, 3000, false },
+        { "read to the end", 3000, false, 3000, true },
+        { "short", 100, false, -1, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS N; CREATE TABLE N (V INTEGER); INSERT INTO N (V) WITH RECURSIVE "
+                               "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c")
+                    .arg(c.rows));
+        auto d = design(0);
+        frmReportView view(m_conf);
+        view.SetReport(d.get());
+        int maximum = -1;
+        int pagesWhenShown = -1;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<frmProgressDlg*>(w); progress && progress->isVisible()) {
+                    maximum = progress->ProgressBar1()->maximum();
+                    if (c.cancel)
+                        QTest::mouseClick(progress->cmdCancel(), Qt::LeftButton);
+                }
+            if (view.isVisible()) {
+                pagesWhenShown = view.CRViewer1->pagesLaidOut();
+                view.close();
+            }
+        });
+        watch.start(0);
+        const int result = view.exec();
+        watch.stop();
+        EXPECT_EQ(pagesWhenShown >= 0, c.opened);
+        EXPECT_EQ(result, QDialog::Rejected); // cancelled, or closed by the user
+        EXPECT_EQ(maximum, c.maximum);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<frmProgressDlg*>(w) && w->isVisible()) << "the progress dialog stays open";
+        if (c.opened) {
+            EXPECT_GE(pagesWhenShown, 1);
+            EXPECT_EQ(view.CRViewer1->currentPage(), 1);
+            EXPECT_EQ(view.CRViewer1->pageCount(), c.rows / 5);
+        }
+    }
+}
+
 TEST_F(ViewerTest, EscClosesTheViewer)
 {
     auto d = design(2);
