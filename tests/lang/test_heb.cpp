@@ -73,8 +73,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // and of the database, and the two ways a range is told), one of the check of the database
     // files at start, and two of a memorial day without its relation or its date, four of the stored
     // values a window shows as others and keeps as stored (the notice's opening, a field's line, an
-    // empty value and its close), and one of a stored window place or size outside its range
-    EXPECT_EQ(table.size(), 1138);
+    // empty value and its close), one of a stored window place or size outside its range, and one
+    // of a typed text that a date box does not take as a date
+    EXPECT_EQ(table.size(), 1139);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -467,3 +467,76 @@ TEST_F(MembersWidgetTest, AMemorialDayWhoseStoredDateThePickerCannotShowIsToldAn
         }
     }
 }
+
+// A date typed into the date box of the memorial day editor or of the private events that names no
+// date the box takes (the 30th of February, year 0, a five-digit year): the OK or Add the user clicks
+// stores nothing, the box shows its date again and one notice names the field and the text, where the
+// box showed the text and the click stored the date the box had before.
+TEST_F(MembersWidgetTest, ADateTypedThatTheBoxDoesNotTakeIsToldAndNothingIsStored)
+{
+    const long long m = addMember({ { "FatherName", "Yosef" } });
+    for (const char* typed : { "30.2.2020", "1.1.0", "1.1.99999" }) {
+        SCOPED_TRACE(typed);
+        execute(*m_db, "DELETE FROM Yortzite");
+        m_prompts.clear();
+        frmYortzite days(context());
+        days.SetMember(m, "Katz");
+        QString before, after;
+        bool stillOpen = false;
+        days.runEditor = [&](frmNewYorzite& editor) {
+            QTimer::singleShot(0, &editor, [&] {
+                QDateTimeEdit* box = editor.datePicker()->civilDateEdit();
+                box->setDisplayFormat("d.M.yyyy");
+                before = box->text();
+                editor.activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+                box->setFocus();
+                EXPECT_TRUE(box->hasFocus());
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, typed);
+                if (QString(typed) == "1.1.0")
+                    screenshot(editor, QStringLiteral("memorial-day-typed-date-not-taken-typed"));
+                QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+                QApplication::processEvents();
+                stillOpen = editor.isVisible();
+                after = box->text();
+                editor.reject();
+            });
+            editor.exec();
+        };
+        days.show();
+        days.add();
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Yortzite").toInt(), 0);
+        ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+        EXPECT_TRUE(m_prompts[0].startsWith(mdlParashot::GetResString(1534).chopped(1))) << m_prompts[0].toStdString();
+        EXPECT_TRUE(m_prompts[0].contains(typed)) << m_prompts[0].toStdString();
+        if (QString(typed) == "1.1.0")
+            screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
+                mdlParashot::GetResString(11), "memorial-day-typed-date-not-taken");
+    }
+
+    // The private events: Add clicked at once after the text.
+    m_prompts.clear();
+    frmPriveteEvent events(context());
+    events.SetMember(m, "Katz");
+    QTimer::singleShot(0, &events, [&] {
+        QDateTimeEdit* box = events.eventDate();
+        box->setDisplayFormat("d.M.yyyy");
+        events.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&events));
+        box->setFocus();
+        EXPECT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "1.1.0");
+        QTest::mouseClick(events.addButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        events.reject();
+    });
+    events.exec();
+    EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Yortzite").toInt(), 0);
+    ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+    EXPECT_TRUE(m_prompts[0].startsWith(mdlParashot::GetResString(3168))) << m_prompts[0].toStdString();
+    EXPECT_TRUE(m_prompts[0].contains("1.1.0")) << m_prompts[0].toStdString();
+}

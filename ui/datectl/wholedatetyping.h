@@ -19,9 +19,13 @@ std::optional<QDate> readTypedDate(const QString& typed, const QString& format, 
 
 // Lets the user type a whole date into the edit: typing that starts at the beginning of the text
 // (after Ctrl+A, or on entering the box with Tab) is collected as it stands and read by
-// readTypedDate when the user leaves the box, presses Enter or a key that moves in it; a text that
-// is no date gives the date back that the box had. Typing inside the text edits its parts as
-// before.
+// readTypedDate when the user leaves the box, presses Enter or a key that moves in it. Typing inside
+// the text edits its parts as before. A text that is no date within the box's range (typed whole,
+// or edited part by part) is refused where the user leaves the box with it (a click elsewhere, Tab,
+// Enter, a shortcut): the box shows its date again, a notice in the UI language names the field
+// (the label that is its buddy, else the label on its row) and the text, the focus stays in the box,
+// and the click, key or shortcut does nothing; Esc and a window that closes give the date back
+// without a word.
 void acceptWholeDates(QDateTimeEdit* edit);
 
 } // namespace datectl

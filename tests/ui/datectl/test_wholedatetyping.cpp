@@ -2,15 +2,22 @@
 
 #include "calendar/vemora.h"
 #include "core/globals.h"
+#include "core/texts.h"
 #include "platform/db/jetdate.h"
+#include "tests/support/scriptedmsgbox.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/calendarpopup.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/wholedatetyping.h"
 
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -236,4 +243,134 @@ TEST_F(TypedDates, PartsAndMistakesTypedFromTheStartUnderTheUsersLocale)
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->date(), kShown);
     EXPECT_EQ(edit->text(), QLocale::c().toString(kShown, format));
+}
+
+namespace {
+// A dialog's date field as the user meets it: its label beside it, an OK button that takes the focus
+// and a tool button that does not, each counting its clicks and reading the box's date then.
+struct FieldWindow
+{
+    QWidget window;
+    QLabel* label = new QLabel(QStringLiteral("Due date:"));
+    QDateTimeEdit* edit = new QDateTimeEdit(kShown);
+    QPushButton* ok = new QPushButton(QStringLiteral("&OK"));
+    QToolButton* tool = new QToolButton;
+    QList<QDate> okRead, toolRead;
+
+    FieldWindow()
+    {
+        datectl::setUpDateEdit(edit);
+        edit->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* row = new QHBoxLayout;
+        row->addWidget(label);
+        row->addWidget(edit);
+        layout->addLayout(row);
+        layout->addWidget(ok);
+        layout->addWidget(tool);
+        QObject::connect(ok, &QPushButton::clicked, [this] { okRead << edit->date(); });
+        QObject::connect(tool, &QToolButton::clicked, [this] { toolRead << edit->date(); });
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+    }
+};
+} // namespace
+
+// A text that names no date within the box's range, typed whole (after Ctrl+A) or part by part into
+// the box's own parts: the click, Enter or shortcut that would act on the window with it does nothing,
+// the box shows its date again, keeps the focus, and one notice names the field and the text, where the
+// box showed the text and an OK stored the date it had before without a word.
+TEST_F(TypedDates, ATextThatIsNoDateIsRefusedWhereTheUserActsWithIt)
+{
+    enum class Act { ClickOk, ClickTool, Enter, AltO };
+    const struct
+    {
+        const char* typed;
+        bool whole; // typed from the start after Ctrl+A; else the year typed anew at the end of the box
+        Act act;
+    } cases[] = {
+        { "30.2.2020", true, Act::ClickOk },
+        { "1.1.0", true, Act::ClickOk },
+        { "1.1.99999", true, Act::ClickOk },
+        { "1.1.1700", true, Act::ClickOk }, // before the box's first day
+        { "30.2.2020", true, Act::ClickTool },
+        { "30.2.2020", true, Act::Enter },
+        { "30.2.2020", true, Act::AltO },
+        { "0", false, Act::ClickOk },
+        { "0", false, Act::ClickTool },
+        { "0", false, Act::Enter },
+        { "0", false, Act::AltO },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.whole ? " whole" : " in the year") << " act " << int(c.act));
+        testsupport::ScriptedMsgBox boxes;
+        FieldWindow w;
+        new QShortcut(QKeySequence(QStringLiteral("Alt+O")), &w.window, [&w] { w.ok->click(); });
+        w.edit->setFocus();
+        ASSERT_TRUE(w.edit->hasFocus());
+        if (c.whole) {
+            QTest::keyClick(w.edit, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(w.edit, Qt::Key_End);
+            for (int i = 0; i < 4; ++i)
+                QTest::keyClick(w.edit, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(w.edit, QString::fromLatin1(c.typed));
+        const QString shownTyped = w.edit->text();
+        EXPECT_NE(shownTyped, QStringLiteral("15.12.2026"));
+        switch (c.act) {
+        case Act::ClickOk:
+            QTest::mouseClick(w.ok, Qt::LeftButton);
+            break;
+        case Act::ClickTool:
+            QTest::mouseClick(w.tool, Qt::LeftButton);
+            break;
+        case Act::Enter:
+            QTest::keyClick(w.edit, Qt::Key_Return);
+            break;
+        case Act::AltO:
+            QTest::keyClick(w.edit, Qt::Key_O, Qt::AltModifier);
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(w.okRead.isEmpty());
+        EXPECT_TRUE(w.toolRead.isEmpty());
+        EXPECT_EQ(w.edit->date(), kShown);
+        EXPECT_EQ(w.edit->text(), QStringLiteral("15.12.2026"));
+        EXPECT_TRUE(w.edit->hasFocus());
+        QString told = mdlGUI::FillTemplate(mdlParashot::GetResString(4640), QStringLiteral("Due date"), 1);
+        told = mdlGUI::FillSubject(told, shownTyped, 2);
+        told = mdlGUI::FillSubject(told, db::shortDateText(w.edit->minimumDate()), 3);
+        told = mdlGUI::FillSubject(told, db::shortDateText(w.edit->maximumDate()), 4);
+        told = mdlGUI::FillSubject(told, db::shortDateText(kShown), 5);
+        ASSERT_EQ(boxes.prompts.size(), 1) << boxes.prompts.join(" | ").toStdString();
+        EXPECT_EQ(boxes.prompts[0].toStdString(), told.toStdString());
+
+        // The date the box shows again is the one the next OK takes.
+        QTest::mouseClick(w.ok, Qt::LeftButton);
+        EXPECT_EQ(w.okRead, QList<QDate>({ kShown }));
+        EXPECT_EQ(boxes.prompts.size(), 1);
+    }
+}
+
+// A date typed whole and taken is the date every button reads, also one that takes no focus; Esc
+// gives the date back without a word.
+TEST_F(TypedDates, AWholeDateTypedIsReadByAButtonThatTakesNoFocusAndEscIsSilent)
+{
+    testsupport::ScriptedMsgBox boxes;
+    FieldWindow w;
+    w.edit->setFocus();
+    QTest::keyClick(w.edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.edit, QStringLiteral("20.6.2000"));
+    QTest::mouseClick(w.tool, Qt::LeftButton);
+    EXPECT_EQ(w.toolRead, QList<QDate>({ kTyped }));
+
+    w.edit->setFocus();
+    QTest::keyClick(w.edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.edit, QStringLiteral("30.2.2020"));
+    QTest::keyClick(w.edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(w.edit->date(), kTyped);
+    EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join(" | ").toStdString();
 }
