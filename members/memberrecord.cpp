@@ -374,6 +374,16 @@ void PictureCopies::publish()
 
 QVariant nullIfInvalid(const QDateTime& dt) { return dateToVariant(dt); }
 
+// A stored SpouseID that names no member, as the card reads it: Null or 0.
+bool namesNoSpouse(const QVariant& stored)
+{
+    if (vb::IsNull(stored))
+        return true;
+    bool ok = false;
+    const double number = stored.toDouble(&ok);
+    return ok && number == 0;
+}
+
 // Writes the card's row and its family links inside the caller's transaction; returns the MemberID.
 // picturePath is stored when the draft's picture changed.
 long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberDraft& d, const QString& picturePath)
@@ -388,6 +398,13 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     const auto keptUnchanged = [&](const char* column, const QVariant& value) {
         const auto kept = d.keptAsStored.constFind(QString::fromLatin1(column));
         return kept != d.keptAsStored.constEnd() && value == kept->first;
+    };
+    // The column's value as the card read it; none when no row was read.
+    const auto asRead = [&](const char* column) -> std::optional<QVariant> {
+        const qsizetype i = d.asRead.columns.indexOf(QString::fromLatin1(column));
+        if (i < 0 || i >= d.asRead.values.size())
+            return std::nullopt;
+        return d.asRead.values.at(i);
     };
     auto set = [&](const char* column, const QVariant& value) {
         if (!isNew && keptUnchanged(column, value))
@@ -448,7 +465,10 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
             hebYear = h.year;
         }
     }
-    set("SpouseID", spouse);
+    // A stored "no spouse" (Null, or 0, which names no member) stays as stored while the card writes none.
+    const std::optional<QVariant> spouseAsRead = asRead("SpouseID");
+    if (isNew || !spouse.isNull() || !spouseAsRead || !namesNoSpouse(*spouseAsRead))
+        set("SpouseID", spouse);
     const bool marriageKept = keptUnchanged("MarriageDate", marriage);
     set("MarriageDate", marriage);
     if (!marriageKept) {
@@ -465,8 +485,14 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     // The card's box holds what is typed to the column's size; a longer stored list, which the
     // user did not edit, is kept whole.
     set("BlessedList", d.blessedList);
-    set(Members::Roles.data(), buildFlagString(d.roles, kFlagStringSize));
-    set(Members::MailingLists.data(), buildFlagString(d.mailingLists, kFlagStringSize));
+    // A flag string is written at the column's full size when its flags changed; one that names the
+    // flags the card holds (a shorter one, as another program or an import wrote it) stays as stored.
+    for (const auto& [column, ids] :
+        { std::pair { Members::Roles, &d.roles }, { Members::MailingLists, &d.mailingLists } }) {
+        const std::optional<QVariant> stored = asRead(column.data());
+        if (isNew || !stored || readFlagString(*stored) != *ids)
+            set(column.data(), buildFlagString(*ids, kFlagStringSize));
+    }
 
     long long id = 0;
     if (isNew) {

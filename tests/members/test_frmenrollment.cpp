@@ -1018,3 +1018,44 @@ TEST_F(CardTest, StoredTribeAndStatusThatNameNoButtonAreKeptByAnOkThatDidNotChan
     });
     EXPECT_TRUE(checked.isEmpty()) << checked.join(" ").toStdString();
 }
+
+// An OK without a change stores every column as it was read: a spouse stored as 0 (no member) and
+// flag strings shorter than their column, as an import writes them, where the OK wrote Null and
+// padded both strings to the column's 255 characters. A changed flag string is written at the
+// column's size.
+TEST_F(CardTest, AnOkWithoutAChangeLeavesTheSpouseAndTheFlagStringsAsStored)
+{
+    const struct
+    {
+        const char* name;
+        bool head;
+        bool dropRole;
+    } cases[] = {
+        { "a member who heads no family", false, false },
+        { "a single family head", true, false },
+        { "a role dropped", false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "SpouseID", 0 },
+            { "FemilyHead", c.head ? -1 : 0 }, { "text60_3", "0000100001" }, { "text60_1", "0000000001" } });
+        EXPECT_EQ(runCardAndOk(id,
+                      [&](frmEnrollment& card) {
+                          if (c.dropRole)
+                              child<QListWidget>(card, "lstRoles")->item(1)->setSelected(false);
+                      }),
+            int(QDialog::Accepted));
+        EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        EXPECT_EQ(member(id, "typeof(SpouseID)").toString(), "integer");
+        EXPECT_EQ(member(id, "SpouseID").toInt(), 0);
+        EXPECT_EQ(member(id, "text60_1").toString(), "0000000001");
+        if (c.dropRole) {
+            // Role 10, which the list does not offer, stays.
+            QString roles(members::kFlagStringSize, QLatin1Char('0'));
+            roles[9] = QLatin1Char('1');
+            EXPECT_EQ(member(id, "text60_3").toString(), roles);
+        } else
+            EXPECT_EQ(member(id, "text60_3").toString(), "0000100001");
+    }
+}
