@@ -157,6 +157,7 @@ void frmPriveteEvent::InitForm()
 {
     setLayoutDirection(gblnRTL ? Qt::RightToLeft : Qt::LeftToRight);
     m_lstEventPerYear->clear();
+    m_toldUnread.clear();
     m_lblCaption->setText(T(750) + QStringLiteral(" - ") + m_title);
     setWindowTitle(T(750));
     const int portion = memberPortion(m_ctx.database(), m_memberId);
@@ -202,11 +203,18 @@ void frmPriveteEvent::onYearChanged(int year)
 void frmPriveteEvent::ReloadEvents()
 {
     m_events.clear();
+    QList<mdlDB::KeptField> unread;
     try {
-        m_events = memberEventsOfYear(m_ctx.database(), m_ctx.cal(), m_memberId, m_shownYear);
+        m_events = memberEventsOfYear(m_ctx.database(), m_ctx.cal(), m_memberId, m_shownYear, &unread);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmPriveteEvent::ReloadEvents"));
+        return;
     }
+    // Stored values that name no day are told once while the window is open, not at every year.
+    const QList<mdlDB::KeptField> untold = notToldYet(unread, m_toldUnread);
+    if (!untold.isEmpty())
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(untold)),
+            QStringLiteral("frmPriveteEvent: stored values that name no day"), mdlGUI::vbExclamation);
 }
 
 void frmPriveteEvent::FillEventsOfYear()
@@ -217,8 +225,10 @@ void frmPriveteEvent::FillEventsOfYear()
     m_lstEventPerYear->clear();
     for (const UserEvent& e : m_events) {
         const QDate civil = civilDateOf(m_ctx.cal(), e, m_shownYear);
-        auto* item
-            = new QListWidgetItem(db::shortDateText(civil) + QStringLiteral(" , ") + e.eventDesc, m_lstEventPerYear);
+        // An entry whose stored day names none is listed without a date.
+        auto* item = new QListWidgetItem(
+            (civil.isValid() ? db::shortDateText(civil) + QStringLiteral(" , ") : QString()) + e.eventDesc,
+            m_lstEventPerYear);
         item->setData(Qt::UserRole, e.eventId);
     }
     m_reselecting = false;

@@ -5,6 +5,7 @@
 #include "memberscontext.h"
 
 #include <QDialog>
+#include <QSet>
 
 class QDateTimeEdit;
 class QLabel;
@@ -75,6 +76,7 @@ private:
     bool m_reselecting = false;
     bool m_settingDate = false;
     QTime m_eventTime;
+    QSet<QString> m_toldUnread; // stored values that name no day, told since the window opened
 
     QLabel* m_lblCaption;
     QLabel* m_lblHebyear;

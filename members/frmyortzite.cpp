@@ -7,6 +7,7 @@
 #include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vbconv.h"
 #include "frmnewyorzite.h"
 #include "memberevents.h"
 #include "platform/win/plaintext.h"
@@ -90,6 +91,7 @@ void frmYortzite::showEvent(QShowEvent* event)
     m_cmdHelp->setText(T(1994));
     m_cmdEdit->setText(T(1958));
     setLayoutDirection(gblnRTL ? Qt::RightToLeft : Qt::LeftToRight);
+    m_toldUnread.clear();
     LoadData(false);
     QDialog::showEvent(event);
 }
@@ -105,6 +107,7 @@ void frmYortzite::LoadData(bool keepSettings)
     m_grid->clearContents();
     m_grid->setRowCount(0);
     m_grid->setHorizontalHeaderLabels({ T(706), T(455), T(456), T(457), T(2527) });
+    QList<mdlDB::KeptField> unread;
     try {
         db::Recordset st = m_ctx.database().OpenSnapshot(
             QStringLiteral("SELECT YortziteID, HebDay, HebMonth, RelationID, Comment FROM Yortzite "
@@ -119,15 +122,39 @@ void frmYortzite::LoadData(bool keepSettings)
                 m_grid->setItem(row, column, item);
             };
             const QVariant day = st.value(1), month = st.value(2), relation = st.value(3);
+            const QString name = mdlDB::strClearNull(st.value(4));
+            // A stored value that names no day, month or relation is shown as stored and told.
+            const auto told = [&](int column, const QVariant& stored) {
+                QString caption = m_grid->horizontalHeaderItem(column)->text();
+                if (!name.trimmed().isEmpty())
+                    caption += QStringLiteral(" (") + name.trimmed() + u')';
+                unread.append({ caption, stored });
+            };
+            const qint32 code = mdlDB::codeClearNull(relation, -1);
+            const bool namesRelation = code >= 0 && code <= 15;
             cell(0, mdlDB::strClearNull(st.value(0)), st.value(0));
-            cell(1, day.isValid() ? dayText(int(mdlDB::lngClearNull(day))) : QString(), day);
-            cell(2, month.isValid() ? monthText(int(mdlDB::lngClearNull(month))) : QString(), month);
-            cell(3, relation.isValid() ? T(1200 + int(mdlDB::lngClearNull(relation))) : QString(), relation);
-            cell(4, mdlDB::strClearNull(st.value(4)), st.value(4));
+            cell(1, storedDayText(day), day);
+            if (!vb::IsNull(day) && !storedHebrewDay(day))
+                told(1, day);
+            cell(2, storedMonthText(month), month);
+            if (!vb::IsNull(month) && !storedHebrewMonth(month))
+                told(2, month);
+            cell(3,
+                namesRelation            ? T(1200 + code)
+                    : relation.isValid() ? mdlDB::storedValueText(relation)
+                                         : QString(),
+                relation);
+            if (relation.isValid() && !namesRelation)
+                told(3, relation);
+            cell(4, name, st.value(4));
         }
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmYortzite::LoadData"));
     }
+    const QList<mdlDB::KeptField> untold = notToldYet(unread, m_toldUnread);
+    if (!untold.isEmpty())
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(untold)),
+            QStringLiteral("frmYortzite: stored values that name no day"), mdlGUI::vbExclamation);
     m_grid->setColumnHidden(0, true);
     if (!m_savedLayout.isEmpty())
         m_grid->horizontalHeader()->restoreState(m_savedLayout);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QSet>
 
 class QLabel;
 class QPushButton;
@@ -45,4 +46,5 @@ private:
     QPushButton *m_btnAdd, *m_cmdEdit, *m_btnRemove, *m_btnClose, *m_cmdHelp;
     QByteArray m_savedLayout; // the grid's column layout and sort order for the run
     bool m_loading = false;
+    QSet<QString> m_toldUnread; // stored values that name no day or relation, told since the window opened
 };

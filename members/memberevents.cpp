@@ -27,9 +27,10 @@ QSet<int> relationsTaken(db::Database& db, long long memberId, long long recId)
         = db.OpenSnapshot(QStringLiteral("SELECT DISTINCT RelationID FROM Yortzite WHERE MemberID=? AND YortziteID<>?"),
             { memberId, recId });
     QSet<int> taken;
+    // A stored code that names no relation (a text, a number beyond a whole number) takes none.
     for (; !st.Eof(); st.MoveNext())
-        if (st.value(0).isValid())
-            taken.insert(int(mdlDB::lngClearNull(st.value(0))));
+        if (const qint32 code = mdlDB::codeClearNull(st.value(0), -1); code >= 0)
+            taken.insert(int(code));
     return taken;
 }
 
@@ -61,7 +62,8 @@ std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
     MemorialDay d;
     d.recId = recId;
     d.memberId = mdlDB::lngClearNull(st.value(0));
-    d.relation = int(mdlDB::lngClearNull(st.value(1), 0));
+    // A stored code that names no relation chooses none: the editor asks for one at the save.
+    d.relation = vb::IsNull(st.value(1)) ? 0 : int(mdlDB::codeClearNull(st.value(1), -1));
     d.storedDate = st.storedValue(2);
     d.date = dateFromVariant(st.value(2));
     d.name = mdlDB::strClearNull(st.value(3));
@@ -173,19 +175,61 @@ bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long r
 QString dayText(int day) { return mdlParashot::GetResString(1399 + day); }
 QString monthText(int month) { return mdlParashot::GetResString(1299 + month); }
 
+namespace {
+// What an anniversary is: a memorial day of a relation, or a private event with its description.
+QString eventHead(int code, const QString& text)
+{
+    if (code >= 0 && code <= 15)
+        return mdlGUI::FillTemplate(mdlParashot::GetResString(2120), mdlParashot::GetResString(1200 + code), 1);
+    if (code > 15)
+        return mdlParashot::GetResString(1200 + code) + QLatin1Char('-') + text;
+    return QString();
+}
+} // namespace
+
 QString formatEventDescription(int code, const QString& text, int day, int month)
 {
-    QString head;
-    if (code >= 0 && code <= 15)
-        head = mdlGUI::FillTemplate(mdlParashot::GetResString(2120), mdlParashot::GetResString(1200 + code), 1);
-    else if (code > 15)
-        head = mdlParashot::GetResString(1200 + code) + QLatin1Char('-') + text;
+    const QString head = eventHead(code, text);
     return head + QStringLiteral(" , '") + dayText(day) + QStringLiteral(" , ") + monthText(month) + QLatin1Char('\'');
 }
 
 namespace {
+std::optional<int> storedNumberIn(const QVariant& stored, int first, int last)
+{
+    if (vb::IsNull(stored))
+        return std::nullopt;
+    const qint32 number = mdlDB::codeClearNull(stored, first - 1);
+    if (number < first || number > last)
+        return std::nullopt;
+    return int(number);
+}
+
+// The stored value of a field that names none of its kind, for the notice; a Null names nothing to tell.
+void noteUnread(QList<mdlDB::KeptField>* unread, int caption, const QString& of, const QVariant& stored)
+{
+    if (!unread || vb::IsNull(stored))
+        return;
+    QString text = mdlParashot::GetResString(caption).trimmed();
+    if (text.endsWith(u':'))
+        text.chop(1);
+    unread->append({ of.trimmed().isEmpty() ? text : text + QStringLiteral(" (") + of.trimmed() + u')', stored });
+}
+
+// The description of an anniversary whose stored day or month names none: both as stored.
+QString withStoredDay(const QString& head, const QVariant& day, const QVariant& month)
+{
+    return head + QStringLiteral(" , '") + storedDayText(day) + QStringLiteral(" , ") + storedMonthText(month)
+        + QLatin1Char('\'');
+}
+
+// Captions of the Hebrew date's parts, as the memorial day editor names them.
+constexpr int kYearCaption = 1535;
+constexpr int kMonthCaption = 1536;
+constexpr int kDayCaption = 1537;
+constexpr int kRelationCaption = 457;
+
 void addMemberDateEvent(db::Database& db, long long memberId, const char* monthColumn, const char* dayColumn, int label,
-    QList<UserEvent>& out)
+    QList<UserEvent>& out, QList<mdlDB::KeptField>* unread)
 {
     const db::Recordset st = db.OpenSnapshot(QStringLiteral("SELECT %1, %2 FROM Members WHERE MemberID=?")
                                                  .arg(QLatin1String(monthColumn), QLatin1String(dayColumn)),
@@ -193,19 +237,61 @@ void addMemberDateEvent(db::Database& db, long long memberId, const char* monthC
     if (st.Eof() || !st.value(0).isValid() || !st.value(1).isValid())
         return;
     UserEvent e;
-    e.hebMonth = int(mdlDB::lngClearNull(st.value(0)));
-    e.hebDay = int(mdlDB::lngClearNull(st.value(1)));
-    e.eventDesc = mdlParashot::GetResString(label) + QStringLiteral(" , '") + dayText(e.hebDay) + QStringLiteral(" , ")
-        + monthText(e.hebMonth) + QLatin1Char('\'');
+    const std::optional<int> month = storedHebrewMonth(st.value(0));
+    const std::optional<int> day = storedHebrewDay(st.value(1));
+    const QString head = mdlParashot::GetResString(label);
+    if (month && day) {
+        e.hebMonth = *month;
+        e.hebDay = *day;
+        e.eventDesc = head + QStringLiteral(" , '") + dayText(e.hebDay) + QStringLiteral(" , ") + monthText(e.hebMonth)
+            + QLatin1Char('\'');
+    } else {
+        e.eventDesc = withStoredDay(head, st.value(1), st.value(0));
+        if (!day)
+            noteUnread(unread, kDayCaption, head, st.value(1));
+        if (!month)
+            noteUnread(unread, kMonthCaption, head, st.value(0));
+    }
     out.append(e);
 }
 } // namespace
 
-QList<UserEvent> memberEventsOfYear(db::Database& db, const HebrewCalendar& cal, long long memberId, int year)
+std::optional<int> storedHebrewDay(const QVariant& stored) { return storedNumberIn(stored, 1, 30); }
+std::optional<int> storedHebrewMonth(const QVariant& stored) { return storedNumberIn(stored, 1, 13); }
+
+QString storedDayText(const QVariant& stored)
+{
+    if (const std::optional<int> day = storedHebrewDay(stored))
+        return dayText(*day);
+    return vb::IsNull(stored) ? QString() : mdlDB::storedValueText(stored);
+}
+
+QString storedMonthText(const QVariant& stored)
+{
+    if (const std::optional<int> month = storedHebrewMonth(stored))
+        return monthText(*month);
+    return vb::IsNull(stored) ? QString() : mdlDB::storedValueText(stored);
+}
+
+QList<mdlDB::KeptField> notToldYet(const QList<mdlDB::KeptField>& fields, QSet<QString>& told)
+{
+    QList<mdlDB::KeptField> untold;
+    for (const mdlDB::KeptField& field : fields) {
+        const QString key = field.caption + QChar(0) + mdlDB::storedValueText(field.stored);
+        if (!told.contains(key)) {
+            told.insert(key);
+            untold << field;
+        }
+    }
+    return untold;
+}
+
+QList<UserEvent> memberEventsOfYear(
+    db::Database& db, const HebrewCalendar& cal, long long memberId, int year, QList<mdlDB::KeptField>* unread)
 {
     QList<UserEvent> out;
-    addMemberDateEvent(db, memberId, "HebBirthdayMonth", "HebBirthdayDay", 1549, out);
-    addMemberDateEvent(db, memberId, "HebMarriageMonth", "HebMarriageDay", 1550, out);
+    addMemberDateEvent(db, memberId, "HebBirthdayMonth", "HebBirthdayDay", 1549, out, unread);
+    addMemberDateEvent(db, memberId, "HebMarriageMonth", "HebMarriageDay", 1550, out, unread);
 
     db::Recordset st = db.OpenSnapshot(
         QStringLiteral(
@@ -221,22 +307,43 @@ QList<UserEvent> memberEventsOfYear(db::Database& db, const HebrewCalendar& cal,
                 QStringLiteral("Load Yortzite Date fail: row %1 has no Hebrew date, skipped").arg(recId));
             continue;
         }
-        const int code = int(mdlDB::lngClearNull(st.value(5)));
+        const QVariant storedCode = st.value(5);
+        const int code = int(mdlDB::codeClearNull(storedCode, -1));
         const QString text = mdlDB::strClearNull(st.value(1));
-        const int d = int(mdlDB::lngClearNull(st.value(3)));
-        int m = int(mdlDB::lngClearNull(st.value(2)));
+        // A field that names none of its kind is told with the row's name or description.
+        if (!vb::IsNull(storedCode) && (code < 0 || code > kPrivateEventRelation))
+            noteUnread(unread, kRelationCaption, text, storedCode);
+        const std::optional<int> storedDay = storedHebrewDay(st.value(3));
+        const std::optional<int> storedMonth = storedHebrewMonth(st.value(2));
+        if (!storedDay || !storedMonth) {
+            // Listed without a date, its day and month as stored.
+            const QString head = eventHead(code, text);
+            if (!storedDay)
+                noteUnread(unread, kDayCaption, text, st.value(3));
+            if (!storedMonth)
+                noteUnread(unread, kMonthCaption, text, st.value(2));
+            out.append(
+                { 0, 0, withStoredDay(head, st.value(3), st.value(2)), code == kPrivateEventRelation ? recId : -1 });
+            continue;
+        }
+        const int d = *storedDay;
+        int m = *storedMonth;
         const QVariant eventYear = st.value(4);
-        // The event's own month, normalised in its own year: 12 in a common year is Adar (13).
+        // The event's own month, normalised in its own year: 12 in a common year is Adar (13). A year
+        // that reads as no number is taken as none.
         bool adarCase = false;
-        if (eventYear.isValid()) {
-            const int y = int(mdlDB::lngClearNull(eventYear));
+        const qint32 readYear = mdlDB::codeClearNull(eventYear, 0);
+        if (!vb::IsNull(eventYear) && readYear <= 0)
+            noteUnread(unread, kYearCaption, text, eventYear);
+        if (readYear > 0) {
+            const int y = int(readYear);
             const bool eventLeap = cal.isLeapYear(y);
             const int ownMonth = (m == 12 && !eventLeap) ? 13 : m;
             adarCase = (ownMonth == 12 || ownMonth == 13) && yearIsLeap && !eventLeap;
         }
         bool both = false;
         if (adarCase) {
-            const long long custom = mdlDB::lngClearNull(st.value(6), 0);
+            const long long custom = mdlDB::codeClearNull(st.value(6), 0);
             if (custom == 2)
                 m = 13;
             else if (custom == 1)
@@ -256,6 +363,8 @@ QList<UserEvent> memberEventsOfYear(db::Database& db, const HebrewCalendar& cal,
 
 QDate civilDateOf(const HebrewCalendar& cal, const UserEvent& event, int year)
 {
+    if (event.hebDay < 1 || event.hebMonth < 1)
+        return QDate();
     return cal.toCivil(HebDate { event.hebDay, event.hebMonth, year });
 }
 
@@ -263,8 +372,8 @@ int memberPortion(db::Database& db, long long memberId)
 {
     try {
         return int(
-            mdlDB::lngClearNull(db.lookup(QStringLiteral("SELECT Parasha FROM Members WHERE MemberID=?"), { memberId })
-                                    .value_or(QVariant()),
+            mdlDB::codeClearNull(db.lookup(QStringLiteral("SELECT Parasha FROM Members WHERE MemberID=?"), { memberId })
+                                     .value_or(QVariant()),
                 -1));
     } catch (const db::DbError&) {
         return -1;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/db/mdldb.h"
 #include "core/db/rowasread.h"
 #include "hebrewcalendar.h"
 #include "platform/db/database.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -74,7 +76,7 @@ bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long r
 
 struct UserEvent
 {
-    int hebMonth = 0;
+    int hebMonth = 0; // 0 with hebDay 0: the stored day or month names no day (the list shows no date)
     int hebDay = 0;
     QString eventDesc;
     long long eventId = -1; // YortziteID of a private event, -1 otherwise
@@ -83,11 +85,27 @@ struct UserEvent
 QString dayText(int day);
 QString monthText(int month);
 QString formatEventDescription(int code, const QString& text, int day, int month);
+// A stored Hebrew day (1-30) or month (1-13): its number; none for a Null and for a value that names
+// none (out of range, a text that reads as no number, beyond a whole number).
+std::optional<int> storedHebrewDay(const QVariant& stored);
+std::optional<int> storedHebrewMonth(const QVariant& stored);
+// A stored Hebrew day or month as a window shows it: its name; a value that names none as it is
+// stored (mdlDB::storedValueText); a Null empty.
+QString storedDayText(const QVariant& stored);
+QString storedMonthText(const QVariant& stored);
+
+// The fields of fields not in told yet, which are added to it: a window tells each stored value that
+// names none of its kind once while it is open.
+QList<mdlDB::KeptField> notToldYet(const QList<mdlDB::KeptField>& fields, QSet<QString>& told);
 
 // Every anniversary of the member in Hebrew year `year`, in the order built: birthday, wedding,
 // then the Yortzite rows. A Yortzite row without a Hebrew day or month is skipped with a log line.
-QList<UserEvent> memberEventsOfYear(db::Database& db, const HebrewCalendar& cal, long long memberId, int year);
-// The civil day on which an entry falls in the year.
+// A row whose stored day, month, year or relation reads as none of its kind is listed all the same
+// (its day and month as stored, without a date; a year or relation as none) and each such field is
+// added to unread (its caption and stored value), so that one stored row never empties the list.
+QList<UserEvent> memberEventsOfYear(db::Database& db, const HebrewCalendar& cal, long long memberId, int year,
+    QList<mdlDB::KeptField>* unread = nullptr);
+// The civil day on which an entry falls in the year; invalid for an entry without a day.
 QDate civilDateOf(const HebrewCalendar& cal, const UserEvent& event, int year);
 // The member's bar/bat-mitzva portion id, -1 when none.
 int memberPortion(db::Database& db, long long memberId);

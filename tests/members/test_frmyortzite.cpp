@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -464,6 +465,114 @@ TEST_F(MembersWidgetTest, AMemorialDayWhoseStoredDateThePickerCannotShowIsToldAn
                 EXPECT_EQ(date.isValid(), c.stored.isValid());
                 EXPECT_EQ(cell("Yortzite", "HebYear", "YortziteID", id).toInt(), 5000);
             }
+        }
+    }
+}
+
+namespace {
+// The notice that names stored values a window shows as others, as the windows word it.
+std::string keptNotice(const QStringList& lines)
+{
+    return (
+        mdlParashot::GetResString(4625) + "\r\n• " + lines.join("\r\n• ") + "\r\n" + mdlParashot::GetResString(4628))
+        .toStdString();
+}
+QString keptLine(const QString& caption, const QString& stored, const QString& of = QString())
+{
+    QString name = caption.trimmed();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    if (!of.isEmpty())
+        name += " (" + of + ")";
+    return name + ": " + mdlGUI::FillSubject("%%%1", stored, 1);
+}
+} // namespace
+
+// One memorial day whose stored Hebrew year, month, day or relation reads as none of its kind (a text,
+// a number out of range or beyond a whole number): the private events and the memorial days, opened as
+// their callers open them (exec()), list every row, the bad value as stored and without a date, and
+// name the field and its stored value in one notice, where the private events listed no event at all
+// after "Type mismatch" and the memorial days stopped at the row.
+TEST_F(MembersWidgetTest, OneStoredRowThatNamesNoDayLeavesEveryOtherRowListedAndIsTold)
+{
+    const struct
+    {
+        const char* column;
+        QVariant stored;
+        QString shown; // as the memorial days grid shows it
+        int eventsCaption; // the private events notice's caption, 0 when it tells nothing
+        int gridColumn; // the memorial days grid's column, -1 when it shows no such column
+    } cases[] = {
+        { "HebYear", QString("x"), "", 1535, -1 },
+        { "HebYear", 1e12, "", 1535, -1 },
+        { "HebMonth", 99, "99", 1536, 2 },
+        { "HebMonth", QString("x"), "x", 1536, 2 },
+        { "HebDay", -5, "-5", 1537, 1 },
+        { "HebDay", qlonglong(5000000000), "5000000000", 1537, 1 },
+        { "RelationID", QString("x"), "x", 457, 3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.stored.toString().toStdString());
+        m_prompts.clear();
+        const long long m = addMember({ { "Family", "Katz" } });
+        for (const char* name : { "Yosef", "Sara", "Lea" })
+            execute(*m_db,
+                "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+                "VALUES (?, 3, 40000, 7, 5, 5760, ?)",
+                { m, name });
+        execute(*m_db,
+            "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+            "VALUES (?, 20, 40000, 8, 5, 5760, 'Siyum')",
+            { m });
+        execute(*m_db, QString("UPDATE Yortzite SET %1=? WHERE Comment='Sara'").arg(c.column), { c.stored });
+
+        frmPriveteEvent events(context());
+        events.SetMember(m, "Katz");
+        QStringList listed;
+        QTimer::singleShot(0, &events, [&] {
+            for (int i = 0; i < events.eventList()->count(); ++i)
+                listed << events.eventList()->item(i)->text();
+            if (QString(c.column) == "HebMonth" && c.stored == QVariant(99))
+                screenshot(events, "private-events-with-a-stored-month-that-names-none");
+            events.reject();
+        });
+        events.exec();
+        ASSERT_EQ(listed.size(), 4) << listed.join(" | ").toStdString();
+        // The row whose day or month names none is listed without a date, both as stored.
+        const QStringList undated = listed.filter(QRegularExpression("^(?!\\d+[./-]\\d+[./-]\\d+)"));
+        if (c.gridColumn == 1 || c.gridColumn == 2) {
+            ASSERT_EQ(undated.size(), 1) << listed.join(" | ").toStdString();
+            EXPECT_TRUE(undated[0].contains(c.shown)) << undated[0].toStdString();
+        } else {
+            EXPECT_TRUE(undated.isEmpty()) << listed.join(" | ").toStdString();
+        }
+        ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+        EXPECT_EQ(m_prompts[0].toStdString(),
+            keptNotice(
+                { keptLine(mdlParashot::GetResString(c.eventsCaption), mdlDB::storedValueText(c.stored), "Sara") }));
+
+        m_prompts.clear();
+        frmYortzite days(context());
+        days.SetMember(m, "Katz");
+        int rows = 0;
+        QString shown;
+        QTimer::singleShot(0, &days, [&] {
+            rows = days.grid()->rowCount();
+            for (int r = 0; r < rows; ++r)
+                if (days.grid()->item(r, 4)->text() == "Sara" && c.gridColumn >= 0)
+                    shown = days.grid()->item(r, c.gridColumn)->text();
+            days.reject();
+        });
+        days.exec();
+        EXPECT_EQ(rows, 3);
+        if (c.gridColumn >= 0) {
+            EXPECT_EQ(shown, c.shown);
+            ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+            EXPECT_EQ(m_prompts[0].toStdString(),
+                keptNotice({ keptLine(days.grid()->horizontalHeaderItem(c.gridColumn)->text(),
+                    mdlDB::storedValueText(c.stored), "Sara") }));
+        } else {
+            EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
         }
     }
 }
