@@ -111,15 +111,21 @@ void frmNewYorzite::formLoad()
         m_comboRelation->setCurrentIndex(0);
         m_asRead = {};
         m_shownDate = {};
+        m_hebrewKept = false;
         if (const auto row = loadMemorialDay(m_ctx.database(), RecID)) {
             m_asRead = row->asRead;
             mdlGUI::ShowStoredText(m_txtComment, row->name);
             m_comboRelation->setCurrentIndex(m_comboRelation->findData(row->relation));
             // A stored date the picker cannot show shows today and stays as stored unless changed.
             m_shownDate = m_hdpTranslateDate->showStored(row->storedDate, QDateTime(QDate::currentDate(), QTime(0, 0)));
+            // A stored Hebrew day that names no day is shown as the date's and kept with the date
+            // unless the user changes it.
+            m_hebrewKept = !row->hebrewUnread.isEmpty();
+            QList<mdlDB::KeptField> kept = row->hebrewUnread;
             if (m_shownDate.kept)
-                mdlGUI::ShowFailure(
-                    mdlGUI::UserText::composed(mdlDB::keptFieldsNotice({ { T(1534), row->storedDate } })),
+                kept.prepend({ T(1534), row->storedDate });
+            if (!kept.isEmpty())
+                mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
                     QStringLiteral("frmNewYorzite: stored date kept"), mdlGUI::vbExclamation);
         }
     } catch (const std::exception& e) {
@@ -135,7 +141,9 @@ bool frmNewYorzite::save()
     day.memberId = m_memberId;
     day.relation = m_comboRelation->currentIndex() >= 0 ? m_comboRelation->currentData().toInt() : -1;
     day.date = m_hdpTranslateDate->CivDate();
-    day.dateKept = day.recId >= 0 && m_hdpTranslateDate->keptDateToStore(m_shownDate);
+    day.dateKept = day.recId >= 0
+        && (m_hdpTranslateDate->keptDateToStore(m_shownDate)
+            || (m_hebrewKept && members::sameShownDay(m_shownDate.shown, day.date)));
     day.name = m_txtComment->text();
     day.asRead = m_asRead;
     if (m_hdpTranslateDate->HebDayID() > 0)

@@ -22,6 +22,7 @@ public:
     long long RecID = -1;
     mdlDB::RowAsRead m_asRead; // the edited row as it was read
     mdlDB::ShownDate m_shownDate; // the stored date as the picker shows it
+    bool m_hebrewKept = false; // the stored Hebrew day names no day: kept while the date is not changed
     bool m_bIsChanged = false;
 
     QComboBox* comboRelation() const { return m_comboRelation; }

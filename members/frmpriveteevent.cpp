@@ -298,20 +298,26 @@ void frmPriveteEvent::onSelectionChanged()
         m_btnUpdate->setEnabled(true);
         m_btnRemove->setEnabled(true);
         m_shownDate = {};
+        m_hebrewKept = false;
         try {
             // The boxes and the row as read are one state of the row.
             db::ReadTransaction sameState(m_ctx.database());
             m_asRead = readYortziteAsRead(m_ctx.database(), id);
             const db::Recordset st = m_ctx.database().OpenSnapshot(
-                QStringLiteral("SELECT YDate, Comment FROM Yortzite WHERE YortziteID=?"), { id });
+                QStringLiteral("SELECT YDate, Comment, HebDay, HebMonth, HebYear FROM Yortzite WHERE YortziteID=?"),
+                { id });
             if (!st.Eof()) {
                 // A stored date the box cannot show shows today and stays as stored unless changed.
                 m_shownDate = mdlDB::showStoredDate(st.storedValue(0), m_eventDate->minimumDate(),
                     m_eventDate->maximumDate(), false, QDateTime(QDate::currentDate(), QTime(0, 0)));
                 setEventDate(m_shownDate.shown.isValid() ? m_shownDate.shown : dateFromVariant(st.value(0)));
+                // A stored Hebrew day that names no day stays as stored with the date unless it is changed.
+                QList<mdlDB::KeptField> kept = unreadHebrewDate(st.value(2), st.value(3), st.value(4));
+                m_hebrewKept = !kept.isEmpty();
                 if (m_shownDate.kept)
-                    mdlGUI::ShowFailure(
-                        mdlGUI::UserText::composed(mdlDB::keptFieldsNotice({ { T(3168), m_shownDate.stored } })),
+                    kept.prepend({ T(3168), m_shownDate.stored });
+                if (!kept.isEmpty())
+                    mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
                         QStringLiteral("frmPriveteEvent: stored date kept"), mdlGUI::vbExclamation);
                 m_storedComment = mdlDB::strClearNull(st.value(1));
                 mdlGUI::ShowStoredText(m_txtComment, m_storedComment);
@@ -362,9 +368,10 @@ void frmPriveteEvent::update()
     const long long id = selected.first()->data(Qt::UserRole).toLongLong();
     bool found = false;
     try {
-        found
-            = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(), m_txtComment->text(),
-                m_storedComment, m_asRead, datectl::keptDateToStore(m_eventDate, m_shownDate).has_value());
+        found = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(),
+            m_txtComment->text(), m_storedComment, m_asRead,
+            datectl::keptDateToStore(m_eventDate, m_shownDate).has_value()
+                || (m_hebrewKept && sameShownDay(m_shownDate.shown, eventDateValue())));
         // What this editor stored is the row as read for its next update.
         m_asRead = readYortziteAsRead(m_ctx.database(), id);
     } catch (const std::exception& e) {

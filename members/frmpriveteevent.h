@@ -72,6 +72,7 @@ private:
     QString m_storedComment; // the selected event's description as stored
     mdlDB::RowAsRead m_asRead; // the selected event's row as it was read
     mdlDB::ShownDate m_shownDate; // the selected event's stored date as the box shows it
+    bool m_hebrewKept = false; // its stored Hebrew day names no day: kept while the date is not changed
     int m_lastIndex = -1;
     bool m_reselecting = false;
     bool m_settingDate = false;

@@ -56,7 +56,9 @@ std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
     // The day and the row as read are one state of the row.
     db::ReadTransaction sameState(db);
     const db::Recordset st = db.OpenSnapshot(
-        QStringLiteral("SELECT MemberID, RelationID, YDate, Comment FROM Yortzite WHERE YortziteID=?"), { recId });
+        QStringLiteral("SELECT MemberID, RelationID, YDate, Comment, HebDay, HebMonth, HebYear FROM Yortzite "
+                       "WHERE YortziteID=?"),
+        { recId });
     if (st.Eof())
         return std::nullopt;
     MemorialDay d;
@@ -67,6 +69,7 @@ std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
     d.storedDate = st.storedValue(2);
     d.date = dateFromVariant(st.value(2));
     d.name = mdlDB::strClearNull(st.value(3));
+    d.hebrewUnread = unreadHebrewDate(st.value(4), st.value(5), st.value(6));
     d.asRead = readYortziteAsRead(db, recId);
     return d;
 }
@@ -271,6 +274,24 @@ QString storedMonthText(const QVariant& stored)
     if (const std::optional<int> month = storedHebrewMonth(stored))
         return monthText(*month);
     return vb::IsNull(stored) ? QString() : mdlDB::storedValueText(stored);
+}
+
+bool sameShownDay(const QDateTime& shown, const QDateTime& now)
+{
+    return shown.isValid() && now.isValid() && shown.date() == now.date()
+        && (shown.time().hour() == 23) == (now.time().hour() == 23);
+}
+
+QList<mdlDB::KeptField> unreadHebrewDate(const QVariant& day, const QVariant& month, const QVariant& year)
+{
+    QList<mdlDB::KeptField> unread;
+    if (!storedHebrewDay(day))
+        noteUnread(&unread, kDayCaption, QString(), day);
+    if (!storedHebrewMonth(month))
+        noteUnread(&unread, kMonthCaption, QString(), month);
+    if (mdlDB::codeClearNull(year, 0) <= 0)
+        noteUnread(&unread, kYearCaption, QString(), year);
+    return unread;
 }
 
 QList<mdlDB::KeptField> notToldYet(const QList<mdlDB::KeptField>& fields, QSet<QString>& told)

@@ -41,7 +41,18 @@ struct MemorialDay
     // user did not change: the save leaves it and its Hebrew day as stored (date is then not read).
     QVariant storedDate;
     bool dateKept = false;
+    // The stored Hebrew day, month or year that name none of their kind (unreadHebrewDate): the
+    // editor tells them, and keeps them with the date unless the user changes the date.
+    QList<mdlDB::KeptField> hebrewUnread;
 };
+
+// True when an editor's date now is the day (and the evening or not) it was shown with: the user did
+// not change it.
+bool sameShownDay(const QDateTime& shown, const QDateTime& now);
+
+// The stored Hebrew day, month and year of a Yortzite row that name none of their kind (a Null
+// aside), each with the caption the memorial day editor gives it, for the editors' notice.
+QList<mdlDB::KeptField> unreadHebrewDate(const QVariant& day, const QVariant& month, const QVariant& year);
 
 std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId);
 // The columns of a Yortzite row that the memorial day and private event editors write back, as read

@@ -577,6 +577,87 @@ TEST_F(MembersWidgetTest, OneStoredRowThatNamesNoDayLeavesEveryOtherRowListedAnd
     }
 }
 
+// A memorial day or private event whose stored Hebrew day and month name no day beside a date the
+// editor shows: the editor, opened as its window opens it, names them in one notice, and a save that
+// does not change the date stores the date and the Hebrew day, month and year as read, where it wrote
+// the date's Hebrew day over them without a word; a date the user picks is stored with its Hebrew day.
+TEST_F(MembersWidgetTest, AStoredHebrewDayThatNamesNoDayIsToldAndKeptByAnUnchangedSave)
+{
+    const long long m = addMember({ { "FatherName", "Yosef" } });
+    const QStringList told { keptLine(mdlParashot::GetResString(1537), "-5"),
+        keptLine(mdlParashot::GetResString(1536), "99") };
+    const double stored = db::toSerial(QDateTime(QDate(2020, 3, 1), QTime(0, 0)));
+    for (const bool pick : { false, true }) {
+        SCOPED_TRACE(pick ? "a date picked" : "no change");
+        execute(*m_db, "DELETE FROM Yortzite");
+        execute(*m_db,
+            "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+            "VALUES (?, 0, ?, -5, 99, 5780, 'Yosef')",
+            { m, stored });
+        const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+        m_prompts.clear();
+        frmYortzite days(context());
+        days.SetMember(m, "Katz");
+        days.runEditor = [&](frmNewYorzite& editor) {
+            QTimer::singleShot(0, &editor, [&] {
+                if (!pick)
+                    screenshot(editor, QStringLiteral("memorial-day-kept-hebrew-day"));
+                if (pick) {
+                    QDateTimeEdit* box = editor.datePicker()->civilDateEdit();
+                    box->setFocus();
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(box, QDate(2020, 6, 1).toString(db::shortDateFormat()));
+                    QTest::keyClick(box, Qt::Key_Tab);
+                }
+                QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+                if (editor.isVisible())
+                    editor.reject();
+            });
+            editor.exec();
+        };
+        days.show();
+        m_prompts.clear(); // the list's own notice of the row
+        days.grid()->selectRow(0);
+        days.edit();
+        ASSERT_GE(m_prompts.size(), 1);
+        EXPECT_EQ(m_prompts[0].toStdString(), keptNotice(told));
+        if (pick) {
+            EXPECT_EQ(members::dateFromVariant(cell("Yortzite", "YDate", "YortziteID", id)).date(), QDate(2020, 6, 1));
+            EXPECT_EQ(cell("Yortzite", "HebMonth", "YortziteID", id).toInt(), 3); // 9 Sivan 5780
+            EXPECT_EQ(cell("Yortzite", "HebDay", "YortziteID", id).toInt(), 9);
+        } else {
+            EXPECT_EQ(cell("Yortzite", "YDate", "YortziteID", id).toDouble(), stored);
+            EXPECT_EQ(cell("Yortzite", "HebDay", "YortziteID", id).toInt(), -5);
+            EXPECT_EQ(cell("Yortzite", "HebMonth", "YortziteID", id).toInt(), 99);
+            EXPECT_EQ(cell("Yortzite", "HebYear", "YortziteID", id).toInt(), 5780);
+        }
+    }
+
+    // The private event editor: selecting the event tells, and an update without a change keeps.
+    execute(*m_db, "DELETE FROM Yortzite");
+    execute(*m_db,
+        "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+        "VALUES (?, 20, ?, -5, 99, 5780, 'Siyum')",
+        { m, stored });
+    m_prompts.clear();
+    frmPriveteEvent events(context());
+    events.SetMember(m, "Katz");
+    QTimer::singleShot(0, &events, [&] {
+        m_prompts.clear(); // the list's notice of the row
+        events.eventList()->setCurrentRow(0);
+        QTest::mouseClick(events.updateButton(), Qt::LeftButton);
+        events.reject();
+    });
+    events.exec();
+    ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+    EXPECT_EQ(m_prompts[0].toStdString(), keptNotice(told));
+    EXPECT_EQ(cell("Yortzite", "YDate", "YortziteID", scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong())
+                  .toDouble(),
+        stored);
+    EXPECT_EQ(scalar(*m_db, "SELECT HebDay FROM Yortzite").toInt(), -5);
+    EXPECT_EQ(scalar(*m_db, "SELECT HebMonth FROM Yortzite").toInt(), 99);
+}
+
 // A date typed into the date box of the memorial day editor or of the private events that names no
 // date the box takes (the 30th of February, year 0, a five-digit year): the OK or Add the user clicks
 // stores nothing, the box shows its date again and one notice names the field and the text, where the

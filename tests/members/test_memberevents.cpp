@@ -98,7 +98,8 @@ TEST_F(MemberEventsTest, MemorialDayEditorOffersParentsOnceAndFillsTheirNames)
     EXPECT_EQ(codes.last(), 14);
     EXPECT_EQ(codes.size(), 16);
 
-    MemorialDay father { -1, m, 0, QDateTime(QDate(2025, 3, 29), QTime(23, 0)), "   ", std::nullopt, {}, {}, false };
+    MemorialDay father { -1, m, 0, QDateTime(QDate(2025, 3, 29), QTime(23, 0)), "   ", std::nullopt, {}, {}, false,
+        {} };
     const long long fatherRow = saveMemorialDay(*m_db, cal, father);
     EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", fatherRow).toString(), "Yaakov");
     EXPECT_EQ(cell("Yortzite", "HebDay", "YortziteID", fatherRow).toInt(), 1); // after nightfall: 1 Nisan
@@ -106,10 +107,10 @@ TEST_F(MemberEventsTest, MemorialDayEditorOffersParentsOnceAndFillsTheirNames)
     EXPECT_EQ(dateFromVariant(cell("Yortzite", "YDate", "YortziteID", fatherRow)).time(), QTime(23, 0));
 
     const long long motherRow = saveMemorialDay(
-        *m_db, cal, { -1, m, 1, QDateTime(QDate(2020, 1, 1), QTime()), "", std::nullopt, {}, {}, false });
+        *m_db, cal, { -1, m, 1, QDateTime(QDate(2020, 1, 1), QTime()), "", std::nullopt, {}, {}, false, {} });
     EXPECT_FALSE(cell("Yortzite", "Comment", "YortziteID", motherRow).isValid()); // blank mother's name: Null
     const long long brotherRow = saveMemorialDay(
-        *m_db, cal, { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), " Dan", std::nullopt, {}, {}, false });
+        *m_db, cal, { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), " Dan", std::nullopt, {}, {}, false, {} });
     EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", brotherRow).toString(), " Dan"); // kept as typed
     addYortzite(m, kPrivateEventRelation, 1, 1, 5780, "x");
 
@@ -121,7 +122,7 @@ TEST_F(MemberEventsTest, MemorialDayEditorOffersParentsOnceAndFillsTheirNames)
 
     // Only a chosen relation is stored.
     EXPECT_THROW(saveMemorialDay(*m_db, cal,
-                     { -1, m, -1, QDateTime(QDate(2020, 1, 1), QTime()), "x", std::nullopt, {}, {}, false }),
+                     { -1, m, -1, QDateTime(QDate(2020, 1, 1), QTime()), "x", std::nullopt, {}, {}, false, {} }),
         db::DbError);
     // Editing keeps the row; a vanished row is added anew.
     MemorialDay edit = *loadMemorialDay(*m_db, brotherRow);
