@@ -469,7 +469,9 @@ private:
         FontSpec font;
         int width = 0;
         bool wholeLine = false;
+        // The values measured since the last turn, and those of the turn before it.
         QHash<QString, MeasuredValue> values;
+        QHash<QString, MeasuredValue> older;
     };
 
     // The value fitted to the object's box and laid out there once. A report shows the same values
@@ -480,11 +482,25 @@ private:
     {
         const bool wholeLine = !o.canGrow && holdsOneLine(o);
         MeasuredBox& box = measuredBox(o.Font, o.Width, wholeLine);
-        if (box.values.size() >= kMeasuredValuesKept)
-            box.values.clear();
+        const auto found = box.values.find(value);
+        if (found != box.values.end() && found->size >= 0)
+            return *found;
+        // The box keeps at most as many values as some pages show, in two turns: when the values of
+        // this turn are half of them, they become the older turn and those of the turn before go. A
+        // value shown again (a city, a first name) moves to this turn and is not measured again,
+        // where emptying the whole box measured every such value anew after it.
+        if (box.values.size() >= kMeasuredValuesKept / 2) {
+            box.older = std::move(box.values);
+            box.values = QHash<QString, MeasuredValue>();
+        }
+        const auto kept = box.older.find(value);
+        if (kept != box.older.end() && kept->size >= 0) {
+            MeasuredValue& moved = box.values[value];
+            moved = std::move(*kept);
+            box.older.erase(kept);
+            return moved;
+        }
         MeasuredValue& measured = box.values[value];
-        if (measured.size >= 0)
-            return measured;
         // A text that the painter lays out as it stands is kept with its lines and glyphs, laid out
         // by the fit when it tried the text in its box.
         const bool shaped = !item.text.isEmpty() && plainText(item.text) && !o.Font.underline;
@@ -504,7 +520,7 @@ private:
                 && box.font.bold == font.bold && box.font.italic == font.italic && box.font.underline == font.underline
                 && box.font.name == font.name)
                 return box;
-        return m_measured.emplace_back(MeasuredBox { font, width, wholeLine, {} });
+        return m_measured.emplace_back(MeasuredBox { font, width, wholeLine, {}, {} });
     }
 
     // Whether a text or a condition of the section's objects reads the page's number.
@@ -619,8 +635,9 @@ private:
     ReportContext& m_ctx;
     bool m_rightToLeft = false; // the design's formula bIsRtl is True
     std::map<QString, Compiled> m_exprs;
-    // Measured values by box, each emptied when it holds as many as some pages show: a value that
-    // rows near each other show is measured once, and a long report of ever new values keeps few.
+    // Measured values by box, at most as many as some pages show (half of them in each of its two
+    // turns): a value that rows near each other show is measured once, and a long report of ever
+    // new values keeps few.
     static constexpr qsizetype kMeasuredValuesKept = 4096;
     std::deque<MeasuredBox> m_measured;
     int m_pageFooterHeight = 0;
