@@ -30,15 +30,19 @@ FilterValue day(int y, int m, int d) { return FilterValue::date(QDate(y, m, d));
 Filter filterOf(std::initializer_list<Entry> entries)
 {
     Filter f;
-    std::optional<FilterLink> link;
+    // A link and whether one came, where an optional link set a maybe-uninitialized warning off
+    // in an optimised build.
+    FilterLink link = FilterLink::And;
+    bool linked = false;
     for (const Entry& e : entries) {
         if (e.link) {
-            link = e.link;
+            link = *e.link;
+            linked = true;
             continue;
         }
         const FilterCondition c { e.field, e.op, e.value, QString() };
-        link ? f.add(*link, c) : f.add(c);
-        link.reset();
+        linked ? f.add(link, c) : f.add(c);
+        linked = false;
     }
     return f;
 }
