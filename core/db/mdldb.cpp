@@ -534,7 +534,8 @@ std::optional<QVariant> keptDateToStore(const ShownDate& date, const QDateTime& 
 
 QString storedValueText(const QVariant& stored)
 {
-    if (vb::IsNull(stored))
+    // An empty or blank text is named as none is: shown as stored, it would leave nothing to read.
+    if (vb::IsNull(stored) || (stored.typeId() == QMetaType::QString && stored.toString().trimmed().isEmpty()))
         return mdlParashot::GetResString(4627);
     const QDateTime named = storedDateOf(stored);
     if (stored.typeId() == QMetaType::QDateTime && named.isValid())

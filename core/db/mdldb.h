@@ -122,8 +122,8 @@ struct KeptField
     QString caption;
     QVariant stored;
 };
-// A stored value as a notice names it: a date in the program's form, a Null as "empty" in the UI
-// language, anything else as it is stored.
+// A stored value as a notice names it: a date in the program's form, a Null and an empty or blank
+// text as "empty" in the UI language, anything else as it is stored.
 QString storedValueText(const QVariant& stored);
 // The one notice in the UI language that names every kept field with its stored value, and says that
 // the window shows another value in its place and that a save that does not change the field stores it

@@ -29,6 +29,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,6 +39,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1154,7 +1156,8 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const QString amount = mdlParashot::GetResString(801), means = mdlParashot::GetResString(804),
                   fund = mdlParashot::GetResString(809);
-    const auto told = [](const char* stored) { return mdlGUI::FillSubject("%%%1", stored, 1); };
+    const auto told = [](const QString& stored) { return mdlGUI::FillSubject("%%%1", stored, 1); };
+    const QString empty = mdlParashot::GetResString(4627); // an empty text is named as none is
     const struct
     {
         const char* name;
@@ -1167,7 +1170,7 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
         { "an empty amount, means and fund",
             "Amount='', PaymentTypeID='', BankID='', CheckNumber='7954397', CheckExpirationDate=45000, bank=51, "
             "banking=454, lng4=234605",
-            { amount + ": " + told(""), means + ": " + told(""), fund + ": " + told("") }, true },
+            { amount + ": " + told(empty), means + ": " + told(empty), fund + ": " + told(empty) }, true },
         { "means and fund that are texts",
             "PaymentTypeID='pp', BankID='bb', CheckNumber='7954397', CheckExpirationDate=45000, bank=51, "
             "banking=454, lng4=234605",
@@ -1234,9 +1237,12 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
             testsupport::doubleClickRow(*list.grid(), 0);
             ASSERT_TRUE(opened) << "the editor opened: " << m_boxes.prompts.join(u'|').toStdString();
             ASSERT_EQ(m_boxes.prompts.size(), 1) << m_boxes.prompts.join(u'|').toStdString();
-            const QString notice = mdlParashot::GetResString(4625) + "\r\n• " + c.told.join("\r\n• ") + "\r\n"
+            const QString notice = mdlParashot::GetResString(4625) + "\r\n- " + c.told.join("\r\n- ") + "\r\n"
                 + mdlParashot::GetResString(4628);
             EXPECT_EQ(m_boxes.prompts[0].toStdString(), notice.toStdString());
+            if (!setValues && std::string_view(c.name) == "an empty amount, means and fund")
+                screenshotMessage(m_boxes.prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
+                    mdlParashot::GetResString(11), QStringLiteral("money-editor-kept-values"));
             if (c.knownType && c.told.first().startsWith(amount)) {
                 EXPECT_EQ(amountShown.toStdString(), "");
             }
@@ -1249,6 +1255,23 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
             }
         }
     }
+}
+
+// The notice of kept values marks each field's line with a character that every font drawing Hebrew
+// draws itself: one such a font lacks is drawn from another font, out of place beside the Hebrew (a
+// bullet read as a yod), in every window that tells kept values.
+TEST_F(LedgerWindowsTest, TheKeptValuesNoticeMarksItsLinesWithACharacterEveryHebrewFontHas)
+{
+    const QString notice = mdlDB::keptFieldsNotice({ { mdlParashot::GetResString(801), QStringLiteral("x") } });
+    const QStringList lines = notice.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    const QString mark = lines[1].left(lines[1].indexOf(mdlParashot::GetResString(801))).trimmed();
+    ASSERT_FALSE(mark.isEmpty()) << lines[1].toStdString();
+    const QStringList families = QFontDatabase::families(QFontDatabase::Hebrew);
+    for (const QString& family : families)
+        for (const char32_t c : mark.toUcs4())
+            EXPECT_TRUE(QRawFont::fromFont(QFont(family)).supportsCharacter(c))
+                << family.toStdString() << " lacks U+" << QString::number(c, 16).toStdString();
 }
 
 // A stored date that the editor's box cannot show (before its first day or after its last, a value
@@ -1347,7 +1370,7 @@ TEST_F(LedgerWindowsTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByASaveThat
                 EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "");
             } else {
                 ASSERT_EQ(m_boxes.prompts.size(), 1) << m_boxes.prompts.join(u'|').toStdString();
-                const QString notice = mdlParashot::GetResString(4625) + "\r\n• " + c.told.join("\r\n• ") + "\r\n"
+                const QString notice = mdlParashot::GetResString(4625) + "\r\n- " + c.told.join("\r\n- ") + "\r\n"
                     + mdlParashot::GetResString(4628);
                 EXPECT_EQ(m_boxes.prompts[0].toStdString(), notice.toStdString());
                 if (!changePayDate && QString(c.name).startsWith("a cheque paid"))

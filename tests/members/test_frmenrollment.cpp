@@ -853,8 +853,8 @@ TEST_F(CardTest, AStoredCodeBeyondAWholeNumberIsToldAndTheCardOpensAndKeepsIt)
     EXPECT_EQ(family, "Katz");
     ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
     EXPECT_EQ(m_prompts[0].toStdString(),
-        (T(4625) + "\r\n• " + T(1615) + ": " + mdlGUI::FillSubject("%%%1", "5000000000", 1) + "\r\n• " + T(1653) + ": "
-            + mdlGUI::FillSubject("%%%1", "-5000000000", 1) + "\r\n• " + T(1655) + ": "
+        (T(4625) + "\r\n- " + T(1615) + ": " + mdlGUI::FillSubject("%%%1", "5000000000", 1) + "\r\n- " + T(1653) + ": "
+            + mdlGUI::FillSubject("%%%1", "-5000000000", 1) + "\r\n- " + T(1655) + ": "
             + mdlGUI::FillSubject("%%%1", "abc", 1) + "\r\n" + T(4628))
             .toStdString());
     screenshotMessage(
@@ -920,7 +920,7 @@ TEST_F(CardTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByAnOkThatDidNotChan
             EXPECT_TRUE(shownEmpty);
             ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
             EXPECT_EQ(m_prompts[0].toStdString(),
-                (T(4625) + "\r\n• " + c.told.join("\r\n• ") + "\r\n" + T(4628)).toStdString());
+                (T(4625) + "\r\n- " + c.told.join("\r\n- ") + "\r\n" + T(4628)).toStdString());
             if (!setBirth && c.told.size() == 2)
                 screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), T(11),
                     "member-card-kept-dates-notice");

@@ -449,7 +449,7 @@ TEST_F(MembersWidgetTest, AMemorialDayWhoseStoredDateThePickerCannotShowIsToldAn
             days.edit();
             ASSERT_GE(m_prompts.size(), 1);
             EXPECT_EQ(m_prompts[0].toStdString(),
-                (mdlParashot::GetResString(4625) + "\r\n• " + mdlParashot::GetResString(1534).chopped(1) + ": "
+                (mdlParashot::GetResString(4625) + "\r\n- " + mdlParashot::GetResString(1534).chopped(1) + ": "
                     + mdlGUI::FillSubject("%%%1", c.told, 1) + "\r\n" + mdlParashot::GetResString(4628))
                     .toStdString());
             EXPECT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
@@ -474,7 +474,7 @@ namespace {
 std::string keptNotice(const QStringList& lines)
 {
     return (
-        mdlParashot::GetResString(4625) + "\r\n• " + lines.join("\r\n• ") + "\r\n" + mdlParashot::GetResString(4628))
+        mdlParashot::GetResString(4625) + "\r\n- " + lines.join("\r\n- ") + "\r\n" + mdlParashot::GetResString(4628))
         .toStdString();
 }
 QString keptLine(const QString& caption, const QString& stored, const QString& of = QString())
