@@ -555,6 +555,28 @@ QString loadAverageText()
         .arg(QString::fromLatin1(parts[0]), QString::fromLatin1(parts[1]), QString::fromLatin1(parts[2]));
 }
 
+double statusMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+QString synagogueFolder(const QString& folder, const QTemporaryDir& scratch, int members)
+{
+    if (!folder.isEmpty()) {
+        std::printf("synagogue: %s\n", qPrintable(folder));
+        return folder;
+    }
+    const Synagogue synagogue = generateSynagogue(scratch.path(), SynagogueSize::scaled(members));
+    std::printf("synagogue: %d members, %d movements\n", synagogue.members, synagogue.movements);
+    return scratch.path();
+}
+
 void printFigure(const char* work, double ours, double baseline, const char* unit)
 {
     std::printf("figure\t%s\t%.3f\t%.3f\t%s\n", work, ours, baseline, unit);

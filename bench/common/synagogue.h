@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 
@@ -61,6 +62,14 @@ int takeMemberCount(int& argc, char** argv, int members);
 
 // "load average 0.42 0.37 0.30" of the machine right now, for the head of a benchmark's output.
 QString loadAverageText();
+
+// A line of /proc/self/status in megabytes: VmHWM (the peak resident memory), VmRSS (now) or
+// RssAnon (of that, what is not mapped from files); 0 where it cannot be read.
+double statusMegabytes(const char* key);
+
+// The synagogue a benchmark runs on: folder when one is given, else a synagogue of members members
+// made in scratch. Prints which, and returns its folder.
+QString synagogueFolder(const QString& folder, const QTemporaryDir& scratch, int members);
 
 // One figure of a benchmark as a line that scripts read (scripts/bench-growth.sh compares a run on
 // 5,000 members with one on 50,000): "figure", the work, our figure and the baseline's (nan where the

@@ -45,19 +45,6 @@
 
 namespace {
 
-// A line of /proc/self/status in megabytes: VmHWM (the peak resident memory), VmRSS (now) or
-// RssAnon (of that, what is not mapped from files).
-double statusMegabytes(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
 [[noreturn]] void fail(const QString& what)
 {
     std::fprintf(stderr, "bench_ledgermemory: %s\n", qPrintable(what));
@@ -69,8 +56,8 @@ void report(const char* side, const char* step, long long rows = 0, double secon
     const struct mallinfo2 info = mallinfo2(); // the heap in use, with its blocks mapped on their own
     const double heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
     const double engine = static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0);
-    std::printf("%-9s %-7s %9.1f %9.1f %9.1f %9.1f %9.1f %9lld %9.2f\n", side, step, statusMegabytes("VmHWM:"),
-        statusMegabytes("VmRSS:"), statusMegabytes("RssAnon:"), heap, engine, rows, seconds);
+    std::printf("%-9s %-7s %9.1f %9.1f %9.1f %9.1f %9.1f %9lld %9.2f\n", side, step, bench::statusMegabytes("VmHWM:"),
+        bench::statusMegabytes("VmRSS:"), bench::statusMegabytes("RssAnon:"), heap, engine, rows, seconds);
     std::fflush(stdout);
 }
 
@@ -173,13 +160,7 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     QTemporaryDir dir;
-    if (folder.isEmpty()) {
-        folder = dir.path();
-        const bench::Synagogue synagogue = bench::generateSynagogue(folder, bench::SynagogueSize::scaled(members));
-        std::printf("synagogue: %d members, %d movements\n", synagogue.members, synagogue.movements);
-    } else {
-        std::printf("synagogue: %s\n", qPrintable(folder));
-    }
+    folder = bench::synagogueFolder(folder, dir, members);
     std::printf("\nthe ledger list of every movement (open: the program before the list; shown: loaded and "
                 "painted)\n");
     std::printf("%-9s %-7s %9s %9s %9s %9s %9s %9s %9s\n", "side", "step", "peak MB", "held MB", "anon MB", "heap MB",

@@ -252,13 +252,7 @@ int main(int argc, char** argv)
     QString folder = takeSynagogueFolder(argc, argv);
     QTemporaryDir dir;
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    if (folder.isEmpty()) {
-        folder = dir.path();
-        const bench::Synagogue synagogue = bench::generateSynagogue(folder, bench::SynagogueSize::scaled(members));
-        std::printf("synagogue: %d members, %d movements\n", synagogue.members, synagogue.movements);
-    } else {
-        std::printf("synagogue: %s\n", qPrintable(folder));
-    }
+    folder = bench::synagogueFolder(folder, dir, members);
     if (!bench::openWizardInstallation(folder))
         fail(QStringLiteral("cannot open the calendar or the databases"));
     mdlGUI::setMsgBoxHandler([](const QString& prompt, int, const QString&) -> int {

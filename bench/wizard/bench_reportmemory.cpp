@@ -44,18 +44,6 @@
 
 namespace {
 
-// A line of /proc/self/status in megabytes: VmHWM (the peak resident memory) or VmRSS (now).
-double statusMegabytes(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key)) + 1).trimmed().split(' ').front().toDouble() / 1024.0;
-    return 0;
-}
-
 [[noreturn]] void fail(const QString& what)
 {
     std::fprintf(stderr, "bench_reportmemory: %s\n", qPrintable(what));
@@ -64,8 +52,8 @@ double statusMegabytes(const char* key)
 
 void report(const char* side, int run, int pages, int rows, double seconds = 0)
 {
-    std::printf("%-10s %4d %9.1f %9.1f %9.1f %8d %8d %9.1f\n", side, run, statusMegabytes("VmHWM:"),
-        statusMegabytes("VmRSS:"), statusMegabytes("RssAnon:"), pages, rows, seconds);
+    std::printf("%-10s %4d %9.1f %9.1f %9.1f %8d %8d %9.1f\n", side, run, bench::statusMegabytes("VmHWM:"),
+        bench::statusMegabytes("VmRSS:"), bench::statusMegabytes("RssAnon:"), pages, rows, seconds);
     std::fflush(stdout);
 }
 
