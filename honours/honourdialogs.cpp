@@ -10,6 +10,7 @@
 #include "core/msgbox.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
+#include "core/vbconv.h"
 #include "platform/db/database.h"
 #include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
@@ -383,7 +384,7 @@ frmEditAliaOrKibud::frmEditAliaOrKibud(HonoursEnv env, QWidget* parent)
     m_cmdBack->setText(T(1529));
     connect(m_cmdSave, &QPushButton::clicked, this, [this] { save(); });
     // A year the user chooses replaces a stored one that the control could not show.
-    connect(m_upDownYear, &UpDown::valueChanged, this, [this] { m_storedYear.reset(); });
+    connect(m_upDownYear, &UpDown::valueChanged, this, [this] { m_keptAsStored.remove(QStringLiteral("AliyaYear")); });
 }
 
 void frmEditAliaOrKibud::showEvent(QShowEvent* event)
@@ -437,36 +438,59 @@ void frmEditAliaOrKibud::LoadHonourRecord()
         mdlGUI::ShowFailure(kListNotLoaded, HonourMissing(), QStringLiteral("frmEditAliaOrKibud::LoadHonourRecord"));
         return;
     }
-    // Each number is read by itself: one that cannot be read is told once, and the others are shown.
+    // Each number is read by itself. One that the editor cannot show (a number beyond its field, a
+    // text that holds no number, a year beyond the year control) shows as no choice, is kept as
+    // stored until the user chooses another, and is told with the others in one notice.
     mdlDB::StoredNumbers numbers(row);
-    const auto member = numbers(QStringLiteral("MemberID"));
+    m_keptAsStored.clear();
+    const auto read = [&](const char* column) {
+        const QString name = QString::fromLatin1(column);
+        const std::optional<qint32> number = numbers(name);
+        const QVariant stored = row.value(name);
+        if (!number && !vb::IsNull(stored))
+            m_keptAsStored.insert(name, stored);
+        return number;
+    };
+    const auto member = read("MemberID");
     mdlGUI::SelectComboByItemData(m_cboMembers, member.value_or(-1), -1);
     if (!member)
         m_cboMembers->setCurrentIndex(-1);
     // A type that no entry names (a custom honour since removed) shows as its number and is stored
     // as it was unless the user chooses another.
-    if (const auto type = numbers(QStringLiteral("AliyaTypeID")))
+    if (const auto type = read("AliyaTypeID"))
         mdlGUI::SelectStoredCode(m_cboType, *type);
     else
         m_cboType->setCurrentIndex(-1);
     mdlGUI::ShowStoredText(m_txtComment, mdlDB::strClearNull(row.value(QStringLiteral("Comment"))));
     // Without a stored year the editor shows the coming Shabbat's, as load() set it.
-    const std::optional<qint32> year = numbers(QStringLiteral("AliyaYear"));
-    const bool yearShown = year && *year >= m_upDownYear->minimum() && *year <= m_upDownYear->maximum();
+    const std::optional<qint32> year = read("AliyaYear");
     if (year)
         setYear(std::clamp(*year, m_upDownYear->minimum(), m_upDownYear->maximum()));
-    if (year && !yearShown) {
-        // A year the control cannot show is told, and stored again as it was with its date, unless
-        // the user chooses a year.
-        numbers.outOfRange(*year);
-        m_storedYear = *year;
-        m_storedDate = row.value(QStringLiteral("AliyaDate"));
-    }
+    if (year && (*year < m_upDownYear->minimum() || *year > m_upDownYear->maximum()))
+        m_keptAsStored.insert(QStringLiteral("AliyaYear"), row.value(QStringLiteral("AliyaYear")));
+    const std::optional<qint32> parasha = read("ParashaID");
+    // A year or a reading kept as stored keeps the date stored with them: the editor computes a date
+    // for no other.
+    m_storedDate = row.value(QStringLiteral("AliyaDate"));
     const QDate stored
         = mdlDB::dateClearNull(row.value(QStringLiteral("AliyaDate")), QDateTime(m_env.currentDate(), QTime(0, 0)))
               .date();
-    FillFromHonourRecord(m_upDownYear->value(), numbers(QStringLiteral("ParashaID")).value_or(-1), stored);
-    numbers.throwFirstFailure();
+    FillFromHonourRecord(m_upDownYear->value(), parasha.value_or(-1), stored);
+    tellKeptAsStored();
+}
+
+void frmEditAliaOrKibud::tellKeptAsStored()
+{
+    // In the editor's order: year, reading, type, member.
+    const std::pair<const char*, QString> captions[] = { { "AliyaYear", T(671) }, { "ParashaID", T(673) },
+        { "AliyaTypeID", m_lblType->text() }, { "MemberID", T(672) } };
+    QList<mdlDB::KeptField> kept;
+    for (const auto& [column, caption] : captions)
+        if (const auto value = m_keptAsStored.constFind(QString::fromLatin1(column)); value != m_keptAsStored.cend())
+            kept.append({ caption, *value });
+    if (!kept.isEmpty())
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
+            QStringLiteral("frmEditAliaOrKibud::LoadHonourRecord: stored values kept"), mdlGUI::vbExclamation);
 }
 
 void frmEditAliaOrKibud::FillFromHonourRecord(int year, int parashaId, const QDate& stored)
@@ -497,10 +521,16 @@ void frmEditAliaOrKibud::save()
 {
     HonourDraft d = baseDraft();
     d.asRead = m_asRead;
-    if (m_storedYear) {
-        d.reading.year = *m_storedYear;
-        d.keptDate = m_storedDate;
+    // A kept value stays while its control shows no choice (the year: until the user chooses one).
+    const std::pair<const char*, bool> unchanged[] = { { "MemberID", !d.memberId }, { "ParashaID", !d.parashaId },
+        { "AliyaTypeID", !d.typeId }, { "AliyaYear", true } };
+    for (const auto& [column, showsNoChoice] : unchanged) {
+        const QString name = QString::fromLatin1(column);
+        if (showsNoChoice && m_keptAsStored.contains(name))
+            d.keptAsStored.insert(name, m_keptAsStored.value(name));
     }
+    if (d.keptAsStored.contains(QStringLiteral("AliyaYear")) || d.keptAsStored.contains(QStringLiteral("ParashaID")))
+        d.keptDate = m_storedDate;
     if (auto refusal = validateHonour(d, HonourKind::Any, 0)) {
         showRefusal(*refusal, nullptr);
         return;

@@ -4,6 +4,7 @@
 #include "honours/honoursenv.h"
 
 #include <QDialog>
+#include <QMap>
 #include <QVariant>
 
 #include <optional>
@@ -153,8 +154,9 @@ private:
     void FillFromHonourRecord(int year, int parashaId, const QDate& stored);
     void save();
     bool m_loaded = false;
-    // A stored year beyond the year control and the date stored with it, kept until the user
-    // chooses a year.
-    std::optional<int> m_storedYear;
+    void tellKeptAsStored();
+    // Stored values the editor cannot show, by column, kept until the user chooses another (see
+    // HonourDraft::keptAsStored), and the date stored with the year and reading.
+    QMap<QString, QVariant> m_keptAsStored;
     QVariant m_storedDate;
 };

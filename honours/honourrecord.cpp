@@ -44,13 +44,14 @@ std::optional<double> pledgeAmount(const QString& text) { return vb::readNumber(
 
 std::optional<HonourRefusal> validateHonour(const HonourDraft& draft, HonourKind kind, int maxAmount)
 {
-    if (!draft.memberId)
+    const auto kept = [&](const char* column) { return draft.keptAsStored.contains(QString::fromLatin1(column)); };
+    if (!draft.memberId && !kept("MemberID"))
         return HonourRefusal { HonourRefusal::Member, 1950 };
-    if (!draft.parashaId)
+    if (!draft.parashaId && !kept("ParashaID"))
         return HonourRefusal { HonourRefusal::Reading, draft.reading.byFestival ? 3002 : 1946 };
-    // A type none is chosen for, or one the editor could not read, is asked for; the editor, which
-    // lists aliyot and honours together, asks for an honour.
-    if (!draft.typeId)
+    // A type none is chosen for is asked for; the editor, which lists aliyot and honours together,
+    // asks for an honour.
+    if (!draft.typeId && !kept("AliyaTypeID"))
         return HonourRefusal { HonourRefusal::Type, kind == HonourKind::Aliya ? 1955 : 1956 };
     if (kind == HonourKind::Any)
         return std::nullopt;
@@ -90,13 +91,25 @@ namespace {
 
 void fillHonour(db::Recordset& rs, const HonourDraft& draft, const QString& comment, const QVariant& date)
 {
-    rs.setValue(QStringLiteral("MemberName"), draft.memberName);
-    rs.setValue(QStringLiteral("MemberID"), *draft.memberId);
-    rs.setValue(QStringLiteral("ParashaID"), *draft.parashaId);
-    rs.setValue(QStringLiteral("AliyaYear"), draft.reading.year);
-    if (!draft.typeId)
+    // A kept column is not written: the row keeps what it holds, which is what the editor read.
+    const auto set = [&](const char* column, const QVariant& value) {
+        const QString name = QString::fromLatin1(column);
+        if (!draft.keptAsStored.contains(name))
+            rs.setValue(name, value);
+    };
+    if (!draft.keptAsStored.contains(QStringLiteral("MemberID"))) {
+        if (!draft.memberId)
+            throw db::DbError(QStringLiteral("No member is chosen."));
+        set("MemberName", draft.memberName);
+        set("MemberID", *draft.memberId);
+    }
+    if (!draft.parashaId && !draft.keptAsStored.contains(QStringLiteral("ParashaID")))
+        throw db::DbError(QStringLiteral("No reading is chosen."));
+    set("ParashaID", draft.parashaId.value_or(-1));
+    set("AliyaYear", draft.reading.year);
+    if (!draft.typeId && !draft.keptAsStored.contains(QStringLiteral("AliyaTypeID")))
         throw db::DbError(QStringLiteral("No honour type is chosen."));
-    rs.setValue(QStringLiteral("AliyaTypeID"), *draft.typeId);
+    set("AliyaTypeID", draft.typeId.value_or(-1));
     rs.setValue(QStringLiteral("Comment"), comment);
     rs.setValue(QStringLiteral("AliyaDate"), date);
 }

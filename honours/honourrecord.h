@@ -9,6 +9,7 @@
 #include "core/vberror.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -65,8 +66,13 @@ struct HonourDraft
     QString familyHeadName;
     bool pledgeToFamilyHead = false;
     mdlDB::RowAsRead asRead; // the edited honour as the editor read it; not read for a new one
-    // An edited honour whose stored year the editor cannot show keeps that year (reading.year) and
-    // the date it holds, as stored (Null stays Null): the editor computes a date for no other year.
+    // Stored values of an edited honour that the editor could not show (a number beyond its field, a
+    // text that holds no number, a year beyond the year control) and the user did not change, by
+    // column (MemberID, ParashaID, AliyaTypeID, AliyaYear): each is stored again as it was, and stands
+    // for the choice the editor asks for. A kept member keeps the stored member name too.
+    QMap<QString, QVariant> keptAsStored;
+    // The date an edited honour holds, as stored (Null stays Null), where its year or reading is kept:
+    // the editor computes no date without them.
     std::optional<QVariant> keptDate;
 };
 
@@ -80,7 +86,7 @@ struct HonourRefusal
 };
 
 // The checks of the add dialogs (kind Aliya or Kibud; the amount is checked against maxAmount)
-// and of the editor (kind Any: member, reading and type).
+// and of the editor (kind Any: member, reading and type; a kept stored value stands for a choice).
 std::optional<HonourRefusal> validateHonour(const HonourDraft& draft, HonourKind kind, int maxAmount);
 
 // The amount of a pledge as typed, read as every amount is (vb::readNumber in the user's locale);

@@ -8,6 +8,7 @@
 #include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vbconv.h"
 #include "platform/win/plaintext.h"
 #include "ui/controlhelpers.h"
 #include "ui/datectl/datetexts.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace seats;
 
@@ -102,44 +105,64 @@ void frmAddSeat::loadControls()
 
 void frmAddSeat::showStoredSeat(const db::Recordset& rs)
 {
-    // Each field is read by itself: one that cannot be read is told once, and the others are shown.
+    // Each field is read by itself. One that the editor cannot show (a number beyond its field, a
+    // text that holds no number, a year beyond the year control) shows as no choice, is kept as
+    // stored until the user chooses another, and is told with the others in one notice.
     mdlDB::StoredNumbers stored(rs);
+    m_keptAsStored.clear();
+    const auto read = [&](const QString& column) {
+        const std::optional<qint32> number = stored(column);
+        const QVariant value = rs.value(column);
+        if (!number && !vb::IsNull(value))
+            m_keptAsStored.insert(column, value);
+        return number;
+    };
     // A code that names no entry (a member without a row, a hall or festival no list offers) shows
     // as its number and is stored as it was unless the user chooses another.
-    if (const auto member = stored(QStringLiteral("MemID")); member && *member > 0)
+    if (const auto member = read(QStringLiteral("MemID")); member && *member > 0)
         mdlGUI::SelectStoredCode(m_cboMembers, *member);
-    if (const auto seat = stored(QStringLiteral("SeatID")))
+    if (const auto seat = read(QStringLiteral("SeatID")))
         m_txtSeat->setText(QString::number(*seat));
-    if (const auto row = stored(Seat::RowNumber))
+    if (const auto row = read(Seat::RowNumber))
         m_txtRow->setText(QString::number(*row));
-    if (const auto minyan = stored(QStringLiteral("MinyanID")))
+    if (const auto minyan = read(QStringLiteral("MinyanID")))
         mdlGUI::SelectStoredCode(m_cboMinian, *minyan);
-    if (const auto hall = stored(QStringLiteral("Hall_ID")))
+    else if (m_keptAsStored.contains(QStringLiteral("MinyanID")))
+        m_cboMinian->setCurrentIndex(-1);
+    if (const auto hall = read(QStringLiteral("Hall_ID")))
         mdlGUI::SelectStoredCode(m_cboHall, *hall);
-    std::optional<qint64> year = stored(QStringLiteral("YearID"));
-    if (!year) {
-        // A year beyond a whole number cannot be read as one (told above) but is kept as stored.
-        const QVariant value = rs.value(QStringLiteral("YearID"));
-        bool whole = false;
-        const qint64 storedYear = value.toLongLong(&whole);
-        if (!value.isNull() && whole)
-            year = storedYear;
-    }
+    else if (m_keptAsStored.contains(QStringLiteral("Hall_ID")))
+        m_cboHall->setCurrentIndex(-1);
+    const std::optional<qint32> year = read(QStringLiteral("YearID"));
     if (year && (*year < m_upDownYear->minimum() || *year > m_upDownYear->maximum())) {
-        // A year the control cannot show is told, and stored again as it was unless the user
-        // chooses a year.
-        stored.outOfRange(*year);
-        setYear(int(std::clamp<qint64>(*year, m_upDownYear->minimum(), m_upDownYear->maximum())));
-        m_storedYear = *year;
+        setYear(std::clamp(*year, m_upDownYear->minimum(), m_upDownYear->maximum()));
+        m_keptAsStored.insert(QStringLiteral("YearID"), rs.value(QStringLiteral("YearID")));
     } else {
-        setYear(year ? int(*year) : hebrewYearOfShabbat(m_services.today(), false));
+        setYear(year ? *year : hebrewYearOfShabbat(m_services.today(), false));
     }
     // Two items can carry one festival identifier: the first of them is chosen.
-    if (const auto holiday = stored(QStringLiteral("HolidayID")))
+    if (const auto holiday = read(QStringLiteral("HolidayID")))
         mdlGUI::SelectStoredCode(m_cboHoliday, *holiday);
+    else if (m_keptAsStored.contains(QStringLiteral("HolidayID")))
+        m_cboHoliday->setCurrentIndex(-1);
     if (m_cboHoliday->currentIndex() < 0)
         m_cboHoliday->setEditText(QString());
-    stored.throwFirstFailure();
+    tellKeptAsStored();
+}
+
+void frmAddSeat::tellKeptAsStored()
+{
+    // In the editor's order.
+    const std::pair<QString, int> captions[] = { { QStringLiteral("YearID"), 671 }, { QStringLiteral("MemID"), 672 },
+        { QStringLiteral("Hall_ID"), 3245 }, { QStringLiteral("MinyanID"), 1653 },
+        { QStringLiteral("HolidayID"), 3243 }, { Seat::RowNumber, 3246 }, { QStringLiteral("SeatID"), 3241 } };
+    QList<mdlDB::KeptField> kept;
+    for (const auto& [column, caption] : captions)
+        if (const auto value = m_keptAsStored.constFind(column); value != m_keptAsStored.cend())
+            kept.append({ T(caption), *value });
+    if (!kept.isEmpty())
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
+            QStringLiteral("frmAddSeat::loadControls: stored values kept"), mdlGUI::vbExclamation);
 }
 
 void frmAddSeat::setYear(int year)
@@ -153,7 +176,7 @@ void frmAddSeat::setYear(int year)
 void frmAddSeat::yearChanged(int year)
 {
     if (m_loaded)
-        m_storedYear.reset();
+        m_keptAsStored.remove(QStringLiteral("YearID"));
     m_lblHebYear->setText(datectl::hebrewYearText(year, true));
     // The festival list of the Hebrew year that 1 Tishrei of the chosen year falls in, with the
     // regular validity selected again.
@@ -166,13 +189,22 @@ SeatDraft frmAddSeat::draft() const
     d.recId = m_lngRecID;
     // A typed text counts only when it is the selected entry's.
     d.memberId = mdlGUI::TypedComboData(m_cboMembers);
-    d.year = m_storedYear.value_or(m_upDownYear->value());
+    d.year = m_upDownYear->value();
     d.holidayId = mdlGUI::TypedComboData(m_cboHoliday);
-    d.minyanId = mdlGUI::TypedComboData(m_cboMinian).value_or(0);
+    const std::optional<int> minyan = mdlGUI::TypedComboData(m_cboMinian);
+    d.minyanId = minyan.value_or(0);
     d.hallId = mdlGUI::TypedComboData(m_cboHall);
     d.row = m_txtRow->text();
     d.seat = m_txtSeat->text();
     d.asRead = m_asRead;
+    // A kept value stays while its control shows no choice (the year: until the user chooses one).
+    const std::pair<QString, bool> unchanged[] = { { QStringLiteral("MemID"), !d.memberId },
+        { QStringLiteral("YearID"), true }, { QStringLiteral("HolidayID"), !d.holidayId },
+        { QStringLiteral("MinyanID"), !minyan }, { QStringLiteral("Hall_ID"), !d.hallId },
+        { Seat::RowNumber, d.row.trimmed().isEmpty() }, { QStringLiteral("SeatID"), d.seat.trimmed().isEmpty() } };
+    for (const auto& [column, showsNoChoice] : unchanged)
+        if (showsNoChoice && m_keptAsStored.contains(column))
+            d.keptAsStored.insert(column, m_keptAsStored.value(column));
     return d;
 }
 

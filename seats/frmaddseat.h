@@ -56,8 +56,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Shows the stored seat; throws the first failure to read a field after showing the others.
+    // Shows the stored seat, and tells every field kept as stored in one notice.
     void showStoredSeat(const db::Recordset& rs);
+    void tellKeptAsStored();
     void cmdSave_Click();
     void yearChanged(int year);
     void setYear(int year);
@@ -65,8 +66,9 @@ private:
     db::Database& m_db;
     seats::SeatDialogServices m_services;
     bool m_loaded = false;
-    // A stored year beyond the year control's range, kept until the user chooses a year.
-    std::optional<qint64> m_storedYear;
+    // Stored values the editor cannot show, by column, kept until the user chooses another (see
+    // SeatDraft::keptAsStored).
+    QMap<QString, QVariant> m_keptAsStored;
     QLabel* m_lblCaption;
     QLabel* m_lblHebYear;
     UpDown* m_upDownYear;

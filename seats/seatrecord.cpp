@@ -29,8 +29,8 @@ std::optional<int> wholeNumber(const QString& text)
     return value;
 }
 
-std::optional<QString> seatHolder(
-    db::Database& db, qint64 year, int minyanId, int hallId, int holidayId, int row, int seat, int excludeRecId)
+std::optional<QString> seatHolder(db::Database& db, const QVariant& year, const QVariant& minyanId,
+    const QVariant& hallId, const QVariant& holidayId, const QVariant& row, const QVariant& seat, int excludeRecId)
 {
     // A seat whose holder has no member row any more is still taken: it shows as the number.
     db::Recordset rs = db.OpenSnapshot(
@@ -45,41 +45,56 @@ std::optional<QString> seatHolder(
     return mdlDB::GetGullName(rs, true);
 }
 
+namespace {
+// The values a save stores where the seat's identity is checked, in seatHolder's order: a kept stored
+// value, else the draft's.
+struct SeatPlace
+{
+    QVariant year, minyan, hall, holiday, row, seat;
+};
+SeatPlace placeOf(const SeatDraft& draft)
+{
+    const auto value
+        = [&](const QString& column, const QVariant& chosen) { return draft.keptAsStored.value(column, chosen); };
+    return { value(QStringLiteral("YearID"), draft.year), value(QStringLiteral("MinyanID"), draft.minyanId),
+        value(QStringLiteral("Hall_ID"), draft.hallId.value_or(0)),
+        value(QStringLiteral("HolidayID"), draft.holidayId.value_or(-1)),
+        value(Seat::RowNumber, wholeNumber(draft.row).value_or(0)),
+        value(QStringLiteral("SeatID"), wholeNumber(draft.seat).value_or(0)) };
+}
+} // namespace
+
 std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft)
 {
-    if (!draft.memberId)
+    const auto kept = [&](const QString& column) { return draft.keptAsStored.contains(column); };
+    if (!draft.memberId && !kept(QStringLiteral("MemID")))
         return SeatRefusal { T(1950), SeatField::Member };
-    if (!draft.hallId)
+    if (!draft.hallId && !kept(QStringLiteral("Hall_ID")))
         return SeatRefusal { T(3249), SeatField::Hall };
-    if (!draft.holidayId)
+    if (!draft.holidayId && !kept(QStringLiteral("HolidayID")))
         return SeatRefusal { T(3250), SeatField::Validity };
-    const auto row = wholeNumber(draft.row);
-    if (!row)
+    if (!wholeNumber(draft.row) && !kept(Seat::RowNumber))
         return SeatRefusal { T(1971), SeatField::Row };
-    const auto seat = wholeNumber(draft.seat);
-    if (!seat)
+    if (!wholeNumber(draft.seat) && !kept(QStringLiteral("SeatID")))
         return SeatRefusal { T(1971), SeatField::Seat };
+    const SeatPlace place = placeOf(draft);
     if (const auto holder
-        = seatHolder(db, draft.year, draft.minyanId, *draft.hallId, *draft.holidayId, *row, *seat, draft.recId))
+        = seatHolder(db, place.year, place.minyan, place.hall, place.holiday, place.row, place.seat, draft.recId))
         return SeatRefusal { mdlGUI::FillSubject(T(3253), *holder, 1), SeatField::Seat };
     return std::nullopt;
 }
 
 int saveSeat(db::Database& db, const SeatDraft& draft)
 {
-    const int row = wholeNumber(draft.row).value_or(0);
-    const int seat = wholeNumber(draft.seat).value_or(0);
+    const SeatPlace place = placeOf(draft);
     db::WriteTransaction txn(db);
     // Another copy that stored or deleted the edited row since the editor read it keeps what it did.
     mdlDB::requireRowAsRead(db, draft.asRead);
     // Checked again inside the transaction: another window may have given the seat meanwhile.
-    if (const auto holder = seatHolder(db, draft.year, draft.minyanId, draft.hallId.value_or(0),
-            draft.holidayId.value_or(-1), row, seat, draft.recId))
+    if (const auto holder
+        = seatHolder(db, place.year, place.minyan, place.hall, place.holiday, place.row, place.seat, draft.recId))
         throw SeatTaken(mdlGUI::FillSubject(T(3253), *holder, 1));
     db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Seat where lng2=?"), { draft.recId });
-    // A stored year beyond a whole number that the user did not change is stored again as it was
-    // (every other value written here is a whole number the editor checked).
-    rs.keepStoredValues();
     int recId = draft.recId;
     if (!rs.Eof()) {
         rs.Edit();
@@ -88,13 +103,18 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
         rs.AddNew();
         rs.setValue(Seat::RecordId, recId);
     }
-    rs.setValue(QStringLiteral("MemID"), draft.memberId.value_or(0));
-    rs.setValue(QStringLiteral("YearID"), draft.year);
-    rs.setValue(QStringLiteral("HolidayID"), draft.holidayId.value_or(-1));
-    rs.setValue(QStringLiteral("SeatID"), seat);
-    rs.setValue(Seat::RowNumber, row);
-    rs.setValue(QStringLiteral("MinyanID"), draft.minyanId);
-    rs.setValue(QStringLiteral("Hall_ID"), draft.hallId.value_or(0));
+    // A kept column is not written: the row keeps what it holds, which is what the editor read.
+    const auto set = [&](const QString& column, const QVariant& value) {
+        if (!draft.keptAsStored.contains(column))
+            rs.setValue(column, value);
+    };
+    set(QStringLiteral("MemID"), draft.memberId.value_or(0));
+    set(QStringLiteral("YearID"), place.year);
+    set(QStringLiteral("HolidayID"), place.holiday);
+    set(QStringLiteral("SeatID"), place.seat);
+    set(Seat::RowNumber, place.row);
+    set(QStringLiteral("MinyanID"), place.minyan);
+    set(QStringLiteral("Hall_ID"), place.hall);
     rs.Update();
     txn.commit();
     return recId;

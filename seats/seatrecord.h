@@ -4,7 +4,9 @@
 #include "core/db/rowasread.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <stdexcept>
@@ -30,6 +32,11 @@ struct SeatDraft
     QString row; // as typed
     QString seat; // as typed
     mdlDB::RowAsRead asRead; // the edited row as the editor read it; not read for a new seat
+    // Stored values of an edited seat that the editor could not show (a number beyond its field, a
+    // text that holds no number, a year beyond the year control) and the user did not change, by
+    // column (MemID, YearID, HolidayID, MinyanID, Hall_ID, lng1, SeatID): each is stored again as it
+    // was, stands for the choice the checks ask for, and is the value the seat is checked taken by.
+    QMap<QString, QVariant> keptAsStored;
 };
 
 enum class SeatField { Member, Hall, Validity, Row, Seat };
@@ -61,8 +68,9 @@ std::optional<int> wholeNumber(const QString& text);
 
 // The full name of whoever holds the seat in that year, minyan, hall and validity, other than the
 // row excludeRecId; none when the seat is free. A holder without a member row shows as its number.
-std::optional<QString> seatHolder(
-    db::Database& db, qint64 year, int minyanId, int hallId, int holidayId, int row, int seat, int excludeRecId);
+// Each value is compared as stored (a kept stored value is one).
+std::optional<QString> seatHolder(db::Database& db, const QVariant& year, const QVariant& minyanId,
+    const QVariant& hallId, const QVariant& holidayId, const QVariant& row, const QVariant& seat, int excludeRecId);
 
 // The checks of the editor in their order: member, hall, validity, row, seat, and the seat taken.
 std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft);

@@ -96,6 +96,17 @@ protected:
         return list;
     }
     static void choose(QComboBox* combo, int data) { combo->setCurrentIndex(combo->findData(data)); }
+    static QString T(int id) { return mdlParashot::GetResString(id); }
+    // The only honour's member, reading, year, type and date, each as SQL quotes its stored value (its
+    // kind shown as well).
+    static QString storedHonourKeys()
+    {
+        return gdbMain
+            ->lookup(QStringLiteral("SELECT quote(MemberID) || '|' || quote(ParashaID) || '|' || quote(AliyaYear) || "
+                                    "'|' || quote(AliyaTypeID) || '|' || quote(AliyaDate) FROM AliyotMgmt"))
+            .value_or(QVariant())
+            .toString();
+    }
 
     QDate m_today { 2025, 1, 6 }; // a Monday: the Shabbat just past is 4 January 2025
     testsupport::TestConf m_conf; // what the windows are given
@@ -921,69 +932,83 @@ TEST_F(HonourWindows, AnHonourAnotherCopyChangedMeanwhileIsNotOverwritten)
     }
 }
 
-// A stored number beyond its field, or a type that no entry names, reaches the honour editor that a
-// double-click on the list opens: the editor opens, tells in Hebrew which number it could not read
-// and shows the rest; a save that did not change the type stores it as it was. A reading or a type
-// that the editor could not read and shows as none is asked for in Hebrew by a save, as an empty
-// choice is, and the row stays as stored.
+// A stored number beyond its field, a text that holds no number, or a type that no entry names reaches
+// the honour editor that a double-click on the list opens: the editor opens, names in Hebrew each field
+// it cannot show with its stored value (one notice, the one every editor gives), and shows the rest; a
+// save that changed none of them stores each of them, and the date, as it was read. A field the user
+// then chooses is stored as chosen.
 TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAreKept)
 {
+    const QString typeCaption = mdlParashot::GetResString(1951);
     const struct
     {
         const char* name;
         const char* update;
-        const char* told; // the number told as not read; none when nothing is told
+        // The fields told, as caption and stored value; none when nothing is told.
+        std::vector<std::pair<QString, QString>> told;
         const char* typeShown;
-        const char* kept; // what the row holds after a save
-        int refusal; // the text a save answers with, the editor staying open; 0 for none
+        bool chooseAType; // the user chooses the first honour type before the save
     } cases[] = {
-        { "a reading beyond its field", "ParashaID=5000000000", "5000000000", nullptr, "ParashaID=5000000000", 1946 },
-        { "a type beyond its field", "AliyaTypeID=5000000000", "5000000000", "", "AliyaTypeID=5000000000", 1956 },
-        { "a type that no entry names", "AliyaTypeID=99", nullptr, "99", "AliyaTypeID=99 AND ParashaID=10", 0 },
+        { "a reading beyond its field", "ParashaID=5000000000", { { T(673), "5000000000" } }, nullptr, false },
+        { "a type beyond its field", "AliyaTypeID=5000000000", { { typeCaption, "5000000000" } }, "", false },
+        { "a type that holds no number", "AliyaTypeID='abc'", { { typeCaption, "abc" } }, "", false },
+        { "a year that holds no number", "AliyaYear='5785x'", { { T(671), "5785x" } }, nullptr, false },
+        { "every field at once", "AliyaTypeID='abc', ParashaID='p', AliyaYear=99999, AliyaDate='d'",
+            { { T(671), "99999" }, { T(673), "p" }, { typeCaption, "abc" } }, "", false },
+        { "a type that no entry names", "AliyaTypeID=99", {}, "99", false },
+        { "a type that holds no number, then chosen", "AliyaTypeID='abc'", { { typeCaption, "abc" } }, "", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto list = listOfOneHonour(QString::fromLatin1(c.update));
         ASSERT_EQ(list->rowCount(), 1);
+        const QString rowBefore = storedHonourKeys();
         m_messages.clear();
         bool opened = false, openAfterSave = false;
         QString type;
+        int chosenType = -1;
         QTimer::singleShot(0, qApp, [&] {
             auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
             if (!edit)
                 return;
             opened = true;
             type = edit->cboType()->currentText();
-            if (c.told)
-                screenshot(*edit, QStringLiteral("honour-editor-stored-number-beyond-its-field"));
-            if (c.kept)
-                edit->cmdSave()->click();
+            if (c.told.size() > 1)
+                screenshot(*edit, QStringLiteral("honour-editor-stored-values-kept"));
+            if (c.chooseAType) {
+                edit->cboType()->setCurrentIndex(0);
+                chosenType = edit->cboType()->currentData().toInt();
+            }
+            edit->cmdSave()->click();
             openAfterSave = edit->isVisible();
             if (edit->isVisible())
                 edit->reject();
         });
         testsupport::doubleClickRow(*list->wndReportControl(), 0);
         EXPECT_TRUE(opened) << "the editor opened";
-        QString expected = c.told ? mdlParashot::GetResString(4191) + QStringLiteral("\r\n")
-                + mdlGUI::FillSubject(mdlParashot::GetResString(4310), QString::fromLatin1(c.told), 1)
-                                  : QString();
-        if (c.refusal)
-            expected += u'|' + mdlParashot::GetResString(c.refusal);
-        EXPECT_EQ(m_messages.join(u'|').toStdString(), expected.toStdString());
-        EXPECT_EQ(openAfterSave, c.refusal != 0) << "the editor stays open after a refused save";
+        QList<mdlDB::KeptField> told;
+        for (const auto& [caption, value] : c.told)
+            told.append({ caption, value });
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), mdlDB::keptFieldsNotice(told).toStdString());
+        EXPECT_FALSE(openAfterSave) << "the save is not refused";
         if (c.typeShown) {
             EXPECT_EQ(type.toStdString(), c.typeShown);
         }
-        if (c.kept) {
-            EXPECT_EQ(
-                gdbMain->lookup(QStringLiteral("Select Count(*) from AliyotMgmt where ") + QString::fromLatin1(c.kept))
-                    .value_or(0)
-                    .toInt(),
+        if (c.chooseAType) {
+            EXPECT_EQ(gdbMain->lookup(QStringLiteral("Select AliyaTypeID from AliyotMgmt"))->toInt(), chosenType);
+        } else if (!c.told.empty()) {
+            EXPECT_EQ(storedHonourKeys().toStdString(), rowBefore.toStdString()) << "stored as it was read";
+        } else {
+            EXPECT_EQ(gdbMain
+                          ->lookup(QStringLiteral("Select Count(*) from AliyotMgmt where AliyaTypeID=99 AND "
+                                                  "ParashaID=10"))
+                          .value_or(0)
+                          .toInt(),
                 1);
         }
-        if (c.told && !m_messages.isEmpty())
-            screenshotMessage(m_messages.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
-                mdlParashot::GetResString(11), QStringLiteral("honour-editor-number-beyond-its-field-message"));
+        if (c.told.size() > 1 && !m_messages.isEmpty())
+            screenshotMessage(m_messages.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
+                mdlParashot::GetResString(11), QStringLiteral("honour-editor-stored-values-kept-message"));
     }
 }
 
@@ -1021,10 +1046,7 @@ TEST_F(HonourWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
         });
         testsupport::doubleClickRow(*list->wndReportControl(), 0);
         EXPECT_EQ(shownYear, std::clamp(c.year, 5000, 6500));
-        EXPECT_EQ(m_messages.join(u'|').toStdString(),
-            (mdlParashot::GetResString(4191) + QStringLiteral("\r\n")
-                + mdlGUI::FillSubject(mdlParashot::GetResString(4310), QString::number(c.year), 1))
-                .toStdString());
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), mdlDB::keptFieldsNotice({ { T(671), c.year } }).toStdString());
         if (c.year == 12000 && !m_messages.isEmpty())
             screenshotMessage(m_messages.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
                 mdlParashot::GetResString(11), QStringLiteral("honour-editor-stored-year-told"));

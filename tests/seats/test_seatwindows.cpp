@@ -61,6 +61,19 @@ protected:
         SeatsTest::TearDown();
     }
 
+    // The only seat's row, every column as SQL quotes its stored value (its kind shown as well).
+    static QString wholeSeatRow()
+    {
+        QStringList columns;
+        for (const auto& row : gdbMain->readRows(QStringLiteral("SELECT name FROM pragma_table_info('Seat')")))
+            columns << QStringLiteral("quote([%1])").arg(row.value(0).toString());
+        return gdbMain
+            ->lookup(
+                QStringLiteral("SELECT ") + columns.join(QStringLiteral(" || '|' || ")) + QStringLiteral(" FROM Seat"))
+            .value_or(QVariant())
+            .toString();
+    }
+
     seats::SeatDialogServices services(QDate today = kElul5784) const
     {
         seats::SeatDialogServices s;
@@ -584,8 +597,7 @@ TEST_F(SeatWindows, AStoredNumberBeyondItsFieldOpensTheEditorAndIsToldInHebrew)
         },
         false);
     ASSERT_EQ(m_prompts.size(), 1);
-    EXPECT_EQ(
-        m_prompts[0].toStdString(), (T(4191) + "\r\n" + mdlGUI::FillSubject(T(4310), "10000000000", 1)).toStdString());
+    EXPECT_EQ(m_prompts[0].toStdString(), mdlDB::keptFieldsNotice({ { T(671), qint64(10000000000) } }).toStdString());
     // The fields that could be read are shown.
     EXPECT_EQ(seat, "7");
     EXPECT_EQ(row, "3");
@@ -644,10 +656,79 @@ TEST_F(SeatWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
         screenshotMessage(m_prompts.value(0), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11),
             QStringLiteral("seat-editor-stored-year-%1-told").arg(year));
         ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
-        EXPECT_EQ(m_prompts[0].toStdString(),
-            (T(4191) + "\r\n" + mdlGUI::FillSubject(T(4310), QString::number(year), 1)).toStdString());
+        EXPECT_EQ(m_prompts[0].toStdString(), mdlDB::keptFieldsNotice({ { T(671), year } }).toStdString());
         EXPECT_EQ(seat, "7");
         EXPECT_EQ(seatCount(QStringLiteral("lng2=%1 AND YearID=%2 AND SeatID=7").arg(id).arg(year)), 1);
+    }
+}
+
+// A stored value that no control of the seat editor can show (a text that holds no number, a number
+// beyond its field) opens the editor from the list: one Hebrew notice names each such field with its
+// stored value, the rest is shown, and a save that changed none of them stores the row as it was read,
+// every column alike. A field the user then fills is stored as filled.
+TEST_F(SeatWindows, StoredValuesTheEditorCannotShowAreToldByFieldAndKeptWhenUnchanged)
+{
+    const struct
+    {
+        const char* name;
+        const char* update;
+        std::vector<std::pair<int, QString>> told; // caption text and stored value, in the editor's order
+        const char* typedSeat; // typed into the seat box before the save; none: nothing typed
+    } cases[] = {
+        { "a member that holds no number", "MemID='m'", { { 672, "m" } }, nullptr },
+        { "a hall that holds no number", "Hall_ID='h'", { { 3245, "h" } }, nullptr },
+        { "a minyan beyond its field", "MinyanID=5000000000", { { 1653, "5000000000" } }, nullptr },
+        { "a validity that holds no number", "HolidayID='v'", { { 3243, "v" } }, nullptr },
+        { "a row that holds no number", "lng1='r'", { { 3246, "r" } }, nullptr },
+        { "a seat that holds no number", "SeatID='s'", { { 3241, "s" } }, nullptr },
+        { "a year that holds no number", "YearID='y'", { { 671, "y" } }, nullptr },
+        { "every field at once",
+            "MemID='m', Hall_ID='h', MinyanID='n', HolidayID='v', lng1='r', SeatID=1e10, YearID='y'",
+            { { 671, "y" }, { 672, "m" }, { 3245, "h" }, { 1653, "n" }, { 3243, "v" }, { 3246, "r" },
+                { 3241, "10000000000" } },
+            nullptr },
+        { "a seat that holds no number, then typed", "SeatID='s'", { { 3241, "s" } }, "9" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
+        const int id = addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+        gdbMain->Execute(QStringLiteral("UPDATE Seat SET ") + QString::fromLatin1(c.update));
+        const QString before = wholeSeatRow();
+        auto window = list();
+        window->resize(900, 300);
+        window->show();
+        ASSERT_EQ(window->grid()->rowCount(), 1);
+        bool openAfterSave = true;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* editor = qobject_cast<frmAddSeat*>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            if (c.told.size() > 1)
+                screenshot(*editor, "seat-editor-stored-values-kept");
+            if (c.typedSeat)
+                editor->txtSeat()->setText(QString::fromLatin1(c.typedSeat));
+            editor->cmdSave()->click();
+            openAfterSave = editor->isVisible();
+            if (editor->isVisible())
+                editor->reject();
+        });
+        testsupport::doubleClickRow(*window->grid(), 0);
+        QList<mdlDB::KeptField> told;
+        for (const auto& [caption, value] : c.told)
+            told.append({ T(caption), value });
+        ASSERT_FALSE(m_prompts.isEmpty());
+        EXPECT_EQ(m_prompts[0].toStdString(), mdlDB::keptFieldsNotice(told).toStdString());
+        EXPECT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
+        EXPECT_FALSE(openAfterSave) << "the save is not refused";
+        if (c.typedSeat)
+            EXPECT_EQ(seatCount(QStringLiteral("lng2=%1 AND SeatID=%2").arg(id).arg(c.typedSeat)), 1);
+        else
+            EXPECT_EQ(wholeSeatRow().toStdString(), before.toStdString()) << "the row is stored as it was read";
+        if (c.told.size() > 1)
+            screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), T(11),
+                "seat-editor-stored-values-kept-message");
     }
 }
 
