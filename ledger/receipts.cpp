@@ -3,11 +3,19 @@
 #include "core/db/columns/accountancy.h"
 #include "core/db/ledgerrule.h"
 #include "core/db/mdldb.h"
+#include "core/errortext.h"
+#include "core/texts.h"
 #include "platform/db/database.h"
 
 namespace ledger {
 
 namespace {
+using mdlParashot::T;
+// Why a numbering cannot be done, in the UI language.
+constexpr int kNextNumberUnread = 4661;
+constexpr int kNumberTakenMeanwhile = 4662; // %%%1 the first printed number, %%%2 the next free one
+constexpr int kBeyondNineDigits = 4663;
+constexpr int kRowChangedMeanwhile = 4664; // %%%1 the movement's number
 
 void addIdList(QString& where, QVariantList& params, const QString& field, const QList<qint64>& ids)
 {
@@ -99,7 +107,7 @@ qint64 nextReceiptNumber(db::Database& database)
             return 1;
         return value->toLongLong() + 1;
     } catch (const db::DbError& e) {
-        throw ReceiptNumberingError(std::string("The next receipt number cannot be read: ") + e.what());
+        throw ReceiptNumberingError(T(kNextNumberUnread) + QStringLiteral("\r\n") + mdlDB::userErrorText(e));
     }
 }
 
@@ -111,10 +119,10 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
     db::WriteTransaction txn(database);
     const qint64 next = nextReceiptNumber(database);
     if (next != firstNumber)
-        throw ReceiptNumberingError("The printed receipts start at " + std::to_string(firstNumber)
-            + " but the next free number is " + std::to_string(next) + ".");
+        throw ReceiptNumberingError(mdlGUI::FillSubject(
+            mdlGUI::FillSubject(T(kNumberTakenMeanwhile), QString::number(firstNumber), 1), QString::number(next), 2));
     if (firstNumber + static_cast<qint64>(printedRows.size()) - 1 > 999999999)
-        throw ReceiptNumberingError("Receipt numbers would exceed nine digits.");
+        throw ReceiptNumberingError(T(kBeyondNineDigits));
     const QString sql = QStringLiteral("Update Accountancy Set AutoReceiptID=? Where AccountancyID=? "
                                        "And AutoReceiptID Is Null And IsDeleted=0")
         + notCommitment();
@@ -123,7 +131,7 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
         const QString number = mdlDB::GetFormattedReceiptNumber(static_cast<qint32>(firstNumber + i));
         if (database.Execute(sql, { number, printedRows[static_cast<size_t>(i)] }) != 1)
             throw ReceiptNumberingError(
-                "Row " + std::to_string(printedRows[static_cast<size_t>(i)]) + " can no longer be numbered.");
+                mdlGUI::FillSubject(T(kRowChangedMeanwhile), QString::number(printedRows[static_cast<size_t>(i)]), 1));
         if (progress)
             progress(i + 1, total);
     }

@@ -2,6 +2,7 @@
 
 #include "config/reportcatalog.h"
 #include "core/db/filter.h"
+#include "core/vberror.h"
 #include "ledger/moneyrecord.h"
 
 #include <QList>
@@ -49,11 +50,15 @@ std::vector<qint64> receiptRowIds(db::Database& database, const ReceiptRun& run)
 mdlDB::Filter receiptMembersFilter(int minyan);
 
 // A numbering that cannot be done: the next number cannot be read, it differs from the number the
-// printed receipts show, or a printed row changed meanwhile. Nothing was numbered.
-class ReceiptNumberingError : public std::runtime_error
+// printed receipts show, or a printed row changed meanwhile. Nothing was numbered. Its description is
+// the reason in the UI language (with the database's own cause below it where the database failed).
+class ReceiptNumberingError : public VbError
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ReceiptNumberingError(const QString& reason)
+        : VbError(-1, reason)
+    {
+    }
 };
 
 // The next free receipt number inside the current transaction: one above the largest stored

@@ -332,7 +332,7 @@ QString PictureCopies::stage(const MemberDraft& d)
     if (stored == chosen)
         return d.storedPicturePath;
     if (chosen.size() > kPicturePathLimit)
-        throw db::DbError(QStringLiteral("The picture path is too long"));
+        throw db::DbError(mdlParashot::GetResString(1967)); // the path is longer than its field, in the UI language
     if (!chosen.isEmpty()) {
         using platform::win::FileKind;
         if (const auto state = platform::win::checkRegularFile(chosen, FileKind::Picture);

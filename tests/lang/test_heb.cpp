@@ -74,8 +74,10 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // files at start, and two of a memorial day without its relation or its date, four of the stored
     // values a window shows as others and keeps as stored (the notice's opening, a field's line, an
     // empty value and its close), one of a stored window place or size outside its range, and one
-    // of a typed text that a date box does not take as a date
-    EXPECT_EQ(table.size(), 1139);
+    // of a typed text that a date box does not take as a date, and four of why a numbering of
+    // receipts stopped (the next number unread, a number taken meanwhile, nine digits passed, a row
+    // changed meanwhile)
+    EXPECT_EQ(table.size(), 1143);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -847,6 +847,44 @@ TEST_F(ReceiptsDialogTest, ANumberTakenMeanwhileStopsTheNumberingWithAMessage)
     EXPECT_FALSE(logged.contains(QStringLiteral("Crashed"))) << logged.toStdString();
 }
 
+// Why the numbering stopped is told in the UI language under its headline, naming the numbers or the
+// row: another copy numbered a receipt meanwhile, or deleted a printed row. Nothing is numbered.
+TEST_F(ReceiptsDialogTest, WhyTheNumberingStoppedIsToldInHebrew)
+{
+    const struct
+    {
+        const char* name;
+        const char* meanwhile; // what another copy stores between the print and the confirmation
+        bool otherRow; // the statement concerns the row of another member, else a printed row (the offering)
+        QString reason;
+    } cases[] = {
+        { "a number taken meanwhile", "Update Accountancy set AutoReceiptID='000000042' where AccountancyID=?", true,
+            mdlGUI::FillSubject(mdlGUI::FillSubject(T(4662), QStringLiteral("42"), 1), QStringLiteral("43"), 2) },
+        { "a printed row deleted meanwhile", "Update Accountancy set IsDeleted=-1 where AccountancyID=?", false,
+            mdlGUI::FillSubject(T(4664), QString::number(m_offering), 1) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+        dialog.show();
+        chooseMembers(dialog, { m_cohen });
+        m_beforeConfirm
+            = [&] { gdbMain->Execute(QString::fromLatin1(c.meanwhile), { c.otherRow ? m_other : m_offering }); };
+        m_messages.clear();
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        ASSERT_FALSE(m_messages.isEmpty());
+        EXPECT_EQ(m_messages.last().toStdString(), (T(4198) + QStringLiteral("\r\n") + c.reason).toStdString());
+        for (int id : { m_dues, m_offering, m_payment })
+            EXPECT_TRUE(field(id, "AutoReceiptID").isNull());
+        if (c.otherRow)
+            screenshotMessage(m_messages.last(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11),
+                QStringLiteral("receipts-number-taken-meanwhile"));
+        gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID=Null, IsDeleted=0 where AccountancyID "
+                                        "in (?, ?)"),
+            { m_other, m_offering });
+    }
+}
+
 TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
 {
     gdbMain->Execute(

@@ -1,9 +1,13 @@
 #include "fixture.h"
 
+#include "core/errortext.h"
 #include "core/fileerror.h"
+#include "core/globals.h"
+#include "core/texts.h"
 #include "members/hebrewcalendar.h"
 #include "members/memberrecord.h"
 #include "members/storedvalues.h"
+#include "platform/win/module.h"
 #include "tests/support/standin.h"
 
 #include <QDir>
@@ -345,6 +349,27 @@ TEST_F(MemberRecordTest, AChosenPictureThatCannotBeReadFailsTheSaveAtOnce)
         EXPECT_EQ(member(id, "PicturePath").toString(), "");
         EXPECT_TRUE(QDir(picFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
+}
+
+// A chosen picture path longer than its field fails the save with the reason in the UI language, and
+// nothing is stored.
+TEST_F(MemberRecordTest, APicturePathLongerThanItsFieldIsToldInTheUiLanguage)
+{
+    if (!g_hLangDll)
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_FALSE(mdlParashot::GetResString(1967).isEmpty());
+    const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" } });
+    MemberDraft d = loadMember(*m_db, id);
+    d.family = "New";
+    d.picturePath = m_dir.filePath(QString(300, u'p') + ".png");
+    d.pictureChanged = true;
+    try {
+        save(d);
+        ADD_FAILURE() << "saved";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(mdlDB::userErrorText(e).toStdString(), mdlParashot::GetResString(1967).toStdString());
+    }
+    EXPECT_EQ(member(id, "Family").toString(), "A");
 }
 
 TEST_F(MemberRecordTest, ASaveKilledWhileCopyingThePictureLeavesNoCopyNoMemberOwns)
