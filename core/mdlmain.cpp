@@ -75,6 +75,16 @@ bool holdOpenedDatabase()
     return !guard || guard->holdFile(g_sMainDbPath);
 }
 
+// The notice that another copy holds the installation or its database: it names that copy where the
+// guard found who it is.
+mdlGUI::UserText heldInstallationText(const platform::win::InstanceGuard& guard)
+{
+    const auto& holder = guard.holder();
+    if (!holder)
+        return mdlGUI::UserText(4271);
+    return mdlGUI::UserText(4270).arg(1, holder->user).arg(2, holder->host).arg(3, QString::number(holder->pid));
+}
+
 // True when another copy is known to hold the single-instance lock.
 bool anotherCopyHoldsTheLock()
 {
@@ -244,12 +254,7 @@ bool IsAnotherInstanceRunning()
         // No copy of this session answered: the installation is held by a copy of another session,
         // user or machine, whose window cannot be brought here. The user is told who holds it.
         if (handOver == HandOver::NoAnswer) {
-            const auto& holder = guard->holder();
-            mdlGUI::ShowFailure(holder ? mdlGUI::UserText(4270)
-                                             .arg(1, holder->user)
-                                             .arg(2, holder->host)
-                                             .arg(3, QString::number(holder->pid))
-                                       : mdlGUI::UserText(4271),
+            mdlGUI::ShowFailure(heldInstallationText(*guard),
                 QStringLiteral("IsAnotherInstanceRunning: the installation is held"), mdlGUI::vbExclamation);
         }
     }
@@ -339,8 +344,8 @@ bool InitTamrel()
             return false;
         }
         if (!holdOpenedDatabase()) {
-            mdlGUI::ShowFailure(
-                mdlGUI::UserText(4271), QStringLiteral("InitTamrel: the database is held"), mdlGUI::vbExclamation);
+            mdlGUI::ShowFailure(heldInstallationText(*instanceGuard()),
+                QStringLiteral("InitTamrel: the database is held"), mdlGUI::vbExclamation);
             return false;
         }
 

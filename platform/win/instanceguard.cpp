@@ -130,6 +130,8 @@ InstanceGuard::~InstanceGuard()
         ::close(m_heldFd);
     for (const int fd : m_moreHeldFds)
         ::close(fd);
+    for (const int fd : m_heldRecordFds)
+        ::close(fd);
     if (m_holderFd >= 0)
         ::close(m_holderFd);
     if (m_lockFd >= 0)
@@ -190,7 +192,7 @@ bool InstanceGuard::create()
             ::close(heldFd);
             ::close(fd);
             m_failed = false;
-            m_holder.reset();
+            m_holder = readHeldFileHolder(m_heldFile);
             return false;
         }
         if (held == HeldLock::NotTaken && heldFd >= 0) {
@@ -208,7 +210,44 @@ bool InstanceGuard::create()
     return true;
 }
 
+QString InstanceGuard::heldFileHolderPath(const QString& heldFile) const
+{
+    // The record beside the file itself, links resolved: the one that the installation owning the file
+    // writes as the holder of its own lock (its lock lives in its database's folder), so that a copy of
+    // another installation that holds the file names itself where that installation looks, and the
+    // reverse. A hard link in another folder leads elsewhere, and finds no record.
+    const QString file = QFileInfo(heldFile).canonicalFilePath();
+    if (file.isEmpty())
+        return QString();
+    return QDir(QFileInfo(file).absolutePath()).filePath(m_name + QStringLiteral(".holder"));
+}
+
 void InstanceGuard::writeHolder()
+{
+    m_holderFd = writeRecord(holderFilePath(), m_inRuntimeFolder ? 0600 : 0644);
+    if (m_heldFd >= 0)
+        writeHeldFileRecord(m_heldFile);
+}
+
+void InstanceGuard::writeHeldFileRecord(const QString& heldFile)
+{
+    const QString path = heldFileHolderPath(heldFile);
+    if (path.isEmpty())
+        return;
+    // Written once where it is the lock's own record as well.
+    if (m_holderFd >= 0 && QFileInfo(path).absoluteFilePath() == QFileInfo(holderFilePath()).absoluteFilePath())
+        return;
+    for (const QString& written : m_heldRecordPaths)
+        if (written == path)
+            return;
+    const int fd = writeRecord(path, 0644);
+    if (fd < 0)
+        return;
+    m_heldRecordFds.push_back(fd);
+    m_heldRecordPaths << path;
+}
+
+int InstanceGuard::writeRecord(const QString& at, int mode) const
 {
     // The record is a new file written beside the old one and renamed over it: a record that a copy
     // which ended left behind (another user's, that this one may not write) is replaced whole, never
@@ -217,23 +256,30 @@ void InstanceGuard::writeHolder()
     // takes no new file, no record is written and the left one, held by nobody, names nobody.
     const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + userName().toUtf8() + '\n'
         + QSysInfo::machineHostName().toUtf8() + '\n';
-    const QByteArray path = QFile::encodeName(holderFilePath());
+    // A link at the record's name is replaced by the rename, never followed.
+    const QByteArray path = QFile::encodeName(at);
     QByteArray written = path + ".XXXXXX";
     const int fd = ::mkostemp(written.data(), O_CLOEXEC);
     if (fd < 0)
-        return;
+        return -1;
     struct flock lock = {};
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
-    bool ok = ::fchmod(fd, m_inRuntimeFolder ? 0600 : 0644) == 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0
+    bool ok = ::fchmod(fd, mode_t(mode)) == 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0
         && ::pwrite(fd, text.constData(), size_t(text.size()), 0) == ssize_t(text.size());
     ok = ok && ::rename(written.constData(), path.constData()) == 0;
     if (!ok) {
         ::unlink(written.constData());
         ::close(fd);
-        return;
+        return -1;
     }
-    m_holderFd = fd;
+    return fd;
+}
+
+std::optional<InstanceGuard::Holder> InstanceGuard::readHeldFileHolder(const QString& heldFile) const
+{
+    const QString path = heldFileHolderPath(heldFile);
+    return path.isEmpty() ? std::nullopt : readHolder(QFile::encodeName(path));
 }
 
 std::optional<InstanceGuard::Holder> InstanceGuard::readHolder(const QByteArray& path)
@@ -289,7 +335,11 @@ void InstanceGuard::release()
         for (const int fd : m_moreHeldFds)
             ::close(fd);
         m_moreHeldFds.clear();
-        // The record, held by nobody now, names nobody; it stays for the next holder to replace.
+        // The records, held by nobody now, name nobody; they stay for the next holder to replace.
+        for (const int fd : m_heldRecordFds)
+            ::close(fd);
+        m_heldRecordFds.clear();
+        m_heldRecordPaths.clear();
         if (m_holderFd >= 0)
             ::close(m_holderFd);
         m_holderFd = -1;
@@ -324,9 +374,11 @@ bool InstanceGuard::holdFile(const QString& path)
     switch (lockHeldFile(fd, writable)) {
     case HeldLock::Taken:
         m_moreHeldFds.push_back(fd);
+        writeHeldFileRecord(path);
         return true;
     case HeldLock::HeldByAnother:
         ::close(fd);
+        m_holder = readHeldFileHolder(path);
         return false;
     case HeldLock::NotTaken:
         break;

@@ -46,13 +46,15 @@ public:
     // Takes the lock as its initial owner when no other copy holds it. Returns true when this copy
     // owns it; false means another copy holds it (holder() then tells who) or the lock could not be
     // made at all (failed()). A held file that another copy holds (under whatever name) refuses the
-    // lock as well; who holds it is then not known (holder() is empty).
+    // lock as well; holder() then names the copy that wrote the record beside the file (none when the
+    // file is reached by a hard link in another folder, or no record could be written there).
     bool create();
     bool ownsLock() const { return m_takings > 0; }
     // True when the lock could not be made at all (no folder, no rights, something other than a
     // regular file at its name): only the hand-over can then tell whether another copy runs.
     bool failed() const { return m_failed; }
-    // Who held the lock when create() last found it held.
+    // Who held the lock when create() last found it held, or who holds the file that create() or
+    // holdFile() last found held (as the record beside that file names it).
     const std::optional<Holder>& holder() const { return m_holder; }
     // Takes the lock once more; false when this copy does not own it.
     bool wait();
@@ -81,11 +83,21 @@ public:
     QString holderFilePath() const;
     QString socketPath() const;
 
+    // The record of who holds a held file, beside the file its name leads to (links resolved); empty
+    // when no file is there.
+    QString heldFileHolderPath(const QString& heldFile) const;
+
 private:
     void listen();
+    // Writes the lock's record, and the held file's beside that file.
     void writeHolder();
+    void writeHeldFileRecord(const QString& heldFile);
+    // A new record of this copy at the name (replacing whatever stands there, a link itself and never
+    // what it leads to), read-locked and left open; -1 when the folder takes no new file.
+    int writeRecord(const QString& at, int mode) const;
     // The holder named in the record at path, when a live copy holds that record; else none.
     static std::optional<Holder> readHolder(const QByteArray& path);
+    std::optional<Holder> readHeldFileHolder(const QString& heldFile) const;
 
     QString m_name;
     QString m_folder;
@@ -95,6 +107,8 @@ private:
     int m_heldFd = -1; // the open held file while this copy holds its lock
     int m_holderFd = -1; // the record of this copy as the holder, read-locked while it holds the lock
     std::vector<int> m_moreHeldFds; // the files holdFile() holds
+    std::vector<int> m_heldRecordFds; // the records beside the held files, read-locked while held
+    QStringList m_heldRecordPaths;
     std::unique_ptr<QLocalServer> m_server;
     int m_takings = 0;
     bool m_failed = false;

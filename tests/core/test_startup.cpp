@@ -790,8 +790,8 @@ TEST_F(Startup, ACopyOnAHardLinkToAHeldDatabaseIsToldAndOpensNothing)
 }
 
 // A database that the settings name outside the installation is held as well: a copy whose DbPath
-// names the file that another installation's copy holds is told the installation is held, and ends
-// after opening; one whose DbPath names its own database under another name starts.
+// names the file that another installation's copy holds is told the installation is held, by whom,
+// and ends after opening; one whose DbPath names its own database under another name starts.
 TEST_F(Startup, ACopyWhoseSettingsNameAHeldDatabaseIsToldAndEnds)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("other/db"));
@@ -830,7 +830,10 @@ TEST_F(Startup, ACopyWhoseSettingsNameAHeldDatabaseIsToldAndEnds)
         if (c.result == mdlMain::StartResult::Ended) {
             EXPECT_EQ(calls, QStringList({ "open", "close" }));
             ASSERT_EQ(m_boxes.count(), 1);
-            EXPECT_TRUE(m_boxes.prompts[0].startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה זו בעותק אחר")))
+            // The copy that holds the database is named, by the record it keeps beside the database.
+            EXPECT_TRUE(m_boxes.prompts[0].startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה זו אצל המשתמש")))
+                << m_boxes.prompts[0].toStdString();
+            EXPECT_TRUE(m_boxes.prompts[0].contains(QString::number(holder.processId())))
                 << m_boxes.prompts[0].toStdString();
         } else {
             EXPECT_EQ(m_boxes.count(), 0) << (m_boxes.count() ? m_boxes.prompts[0].toStdString() : "");

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -139,7 +140,9 @@ TEST(InstanceGuard, AHeldFileIsHeldUnderEveryNameItHas)
         InstanceGuard later("lock", other->path(), other->filePath("info1.tmr"));
         EXPECT_FALSE(later.create());
         EXPECT_FALSE(later.failed());
-        EXPECT_FALSE(later.holder().has_value());
+        // A link leads to the file's own folder, where the owner's record names it; a hard link in
+        // another folder leads to no record.
+        EXPECT_EQ(later.holder().has_value(), other == &third);
     }
     QFile own(third.filePath("own.tmr"));
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
@@ -203,4 +206,68 @@ TEST(InstanceGuard, TheCopyNamedIsTheOneThatHoldsTheLock)
         }
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+// A link at the lock file's name (or at its record's) is never followed: the file it leads to keeps
+// what it holds. The installation then has no lock file, and each copy falls back to a lock of its own
+// session (its runtime folder) that still holds the database: a second copy, of another session or of
+// another installation whose settings name that database (by its path or a link to it), is refused and
+// told who holds it, by the record the holder writes beside the database.
+TEST(InstanceGuard, ALinkAtTheLockIsNotFollowedAndTheCopyHoldingTheDatabaseIsNamed)
+{
+    QTemporaryDir installation, elsewhere, sessionA, sessionB, otherInstallation;
+    const QString database = installation.filePath("info1.tmr");
+    const QString precious = elsewhere.filePath("precious.txt");
+    for (const QString& path : { database, precious }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    ASSERT_TRUE(QFile::link(precious, installation.filePath("lock.lock")));
+    ASSERT_TRUE(QFile::link(precious, installation.filePath("lock.holder")));
+    const auto content = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unread)");
+    };
+
+    InstanceGuard first("lock", installation.path(), database);
+    EXPECT_FALSE(first.create());
+    EXPECT_TRUE(first.failed());
+    InstanceGuard firstSession("lock", sessionA.path(), database);
+    ASSERT_TRUE(firstSession.create());
+    EXPECT_EQ(content(precious), "kept");
+    EXPECT_FALSE(QFileInfo(installation.filePath("lock.holder")).isSymLink()) << "the record replaced the link";
+
+    InstanceGuard second("lock", installation.path(), database);
+    EXPECT_FALSE(second.create());
+    EXPECT_TRUE(second.failed());
+    InstanceGuard secondSession("lock", sessionB.path(), database);
+    EXPECT_FALSE(secondSession.create());
+    EXPECT_FALSE(secondSession.failed());
+    ASSERT_TRUE(secondSession.holder().has_value());
+    EXPECT_EQ(secondSession.holder()->pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(secondSession.holder()->host, QSysInfo::machineHostName());
+
+    // Another installation whose settings name the database, by its path and by a link to it.
+    QFile own(otherInstallation.filePath("own.tmr"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    ASSERT_TRUE(QFile::link(database, otherInstallation.filePath("linked.tmr")));
+    InstanceGuard other("lock", otherInstallation.path(), otherInstallation.filePath("own.tmr"));
+    ASSERT_TRUE(other.create());
+    for (const QString& named : { database, otherInstallation.filePath("linked.tmr") }) {
+        SCOPED_TRACE(named.toStdString());
+        EXPECT_FALSE(other.holdFile(named));
+        ASSERT_TRUE(other.holder().has_value());
+        EXPECT_EQ(other.holder()->pid, QCoreApplication::applicationPid());
+    }
+    EXPECT_EQ(content(precious), "kept");
+    EXPECT_EQ(content(database), "kept");
+
+    // The holder gone, the next copy takes the database; a record it left names nobody.
+    firstSession.release();
+    EXPECT_TRUE(other.holdFile(database));
+    InstanceGuard third("lock", sessionB.path(), database);
+    EXPECT_FALSE(third.create());
+    ASSERT_TRUE(third.holder().has_value()) << "the other installation's copy holds it now";
 }
