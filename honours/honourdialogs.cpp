@@ -461,7 +461,8 @@ void frmEditAliaOrKibud::LoadHonourRecord()
         mdlGUI::SelectStoredCode(m_cboType, *type);
     else
         m_cboType->setCurrentIndex(-1);
-    mdlGUI::ShowStoredText(m_txtComment, mdlDB::strClearNull(row.value(QStringLiteral("Comment"))));
+    m_storedComment = row.value(QStringLiteral("Comment"));
+    mdlGUI::ShowStoredText(m_txtComment, mdlDB::strClearNull(m_storedComment));
     // Without a stored year the editor shows the coming Shabbat's, as load() set it.
     const std::optional<qint32> year = read("AliyaYear");
     if (year)
@@ -531,6 +532,12 @@ void frmEditAliaOrKibud::save()
     }
     if (d.keptAsStored.contains(QStringLiteral("AliyaYear")) || d.keptAsStored.contains(QStringLiteral("ParashaID")))
         d.keptDate = m_storedDate;
+    // The default comment is made of the type and the reading the editor shows: where either is kept
+    // as stored, a blank comment is kept as stored too.
+    if (d.comment.isEmpty()
+        && (d.keptAsStored.contains(QStringLiteral("AliyaTypeID"))
+            || d.keptAsStored.contains(QStringLiteral("ParashaID"))))
+        d.keptAsStored.insert(QStringLiteral("Comment"), m_storedComment);
     if (auto refusal = validateHonour(d, HonourKind::Any, 0)) {
         showRefusal(*refusal, nullptr);
         return;

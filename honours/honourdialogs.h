@@ -159,4 +159,5 @@ private:
     // HonourDraft::keptAsStored), and the date stored with the year and reading.
     QMap<QString, QVariant> m_keptAsStored;
     QVariant m_storedDate;
+    QVariant m_storedComment;
 };

@@ -110,7 +110,7 @@ void fillHonour(db::Recordset& rs, const HonourDraft& draft, const QString& comm
     if (!draft.typeId && !draft.keptAsStored.contains(QStringLiteral("AliyaTypeID")))
         throw db::DbError(QStringLiteral("No honour type is chosen."));
     set("AliyaTypeID", draft.typeId.value_or(-1));
-    rs.setValue(QStringLiteral("Comment"), comment);
+    set("Comment", comment);
     rs.setValue(QStringLiteral("AliyaDate"), date);
 }
 
@@ -179,7 +179,10 @@ SavedHonour updateHonour(db::Database& db, int honourId, const HonourDraft& draf
 {
     SavedHonour saved;
     saved.honourId = honourId;
-    saved.comment = draft.comment.isEmpty() ? defaultComment(draft, false) : draft.comment;
+    saved.comment = draft.keptAsStored.contains(QStringLiteral("Comment"))
+        ? mdlDB::strClearNull(draft.keptAsStored.value(QStringLiteral("Comment")))
+        : draft.comment.isEmpty() ? defaultComment(draft, false)
+                                  : draft.comment;
     const QVariant date = draft.keptDate
         ? *draft.keptDate
         : QVariant(QDateTime(ComputeHonourDate(readingOf(draft), inIsrael), QTime(0, 0)));

@@ -69,7 +69,8 @@ struct HonourDraft
     // Stored values of an edited honour that the editor could not show (a number beyond its field, a
     // text that holds no number, a year beyond the year control) and the user did not change, by
     // column (MemberID, ParashaID, AliyaTypeID, AliyaYear): each is stored again as it was, and stands
-    // for the choice the editor asks for. A kept member keeps the stored member name too.
+    // for the choice the editor asks for. A kept member keeps the stored member name too; a kept
+    // Comment (a blank one where the type or reading is kept) is stored again as it was.
     QMap<QString, QVariant> keptAsStored;
     // The date an edited honour holds, as stored (Null stays Null), where its year or reading is kept:
     // the editor computes no date without them.

@@ -97,13 +97,14 @@ protected:
     }
     static void choose(QComboBox* combo, int data) { combo->setCurrentIndex(combo->findData(data)); }
     static QString T(int id) { return mdlParashot::GetResString(id); }
-    // The only honour's member, reading, year, type and date, each as SQL quotes its stored value (its
-    // kind shown as well).
+    // The only honour's member, reading, year, type, date and comment, each as SQL quotes its stored
+    // value (its kind shown as well).
     static QString storedHonourKeys()
     {
         return gdbMain
-            ->lookup(QStringLiteral("SELECT quote(MemberID) || '|' || quote(ParashaID) || '|' || quote(AliyaYear) || "
-                                    "'|' || quote(AliyaTypeID) || '|' || quote(AliyaDate) FROM AliyotMgmt"))
+            ->lookup(QStringLiteral(
+                "SELECT quote(MemberID) || '|' || quote(ParashaID) || '|' || quote(AliyaYear) || "
+                "'|' || quote(AliyaTypeID) || '|' || quote(AliyaDate) || '|' || quote(Comment) FROM AliyotMgmt"))
             .value_or(QVariant())
             .toString();
     }
@@ -935,8 +936,9 @@ TEST_F(HonourWindows, AnHonourAnotherCopyChangedMeanwhileIsNotOverwritten)
 // A stored number beyond its field, a text that holds no number, or a type that no entry names reaches
 // the honour editor that a double-click on the list opens: the editor opens, names in Hebrew each field
 // it cannot show with its stored value (one notice, the one every editor gives), and shows the rest; a
-// save that changed none of them stores each of them, and the date, as it was read. A field the user
-// then chooses is stored as chosen.
+// save that changed none of them stores each of them and the date as they were read, and a blank comment
+// as well where the type or reading is kept (the default comment is made of them). A field the
+// user then chooses is stored as chosen.
 TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAreKept)
 {
     const QString typeCaption = mdlParashot::GetResString(1951);
@@ -952,7 +954,7 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
         { "a reading beyond its field", "ParashaID=5000000000", { { T(673), "5000000000" } }, nullptr, false },
         { "a type beyond its field", "AliyaTypeID=5000000000", { { typeCaption, "5000000000" } }, "", false },
         { "a type that holds no number", "AliyaTypeID='abc'", { { typeCaption, "abc" } }, "", false },
-        { "a year that holds no number", "AliyaYear='5785x'", { { T(671), "5785x" } }, nullptr, false },
+        { "a year that holds no number", "AliyaYear='5785x', Comment='c'", { { T(671), "5785x" } }, nullptr, false },
         { "every field at once", "AliyaTypeID='abc', ParashaID='p', AliyaYear=99999, AliyaDate='d'",
             { { T(671), "99999" }, { T(673), "p" }, { typeCaption, "abc" } }, "", false },
         { "a type that no entry names", "AliyaTypeID=99", {}, "99", false },
