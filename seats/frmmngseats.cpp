@@ -40,6 +40,17 @@ const int kCaptions[kColumns] = { 3240, 3242, 3243, 3244, 3245, 3246, 3241, 3251
 constexpr int kRecIdColumn = 7;
 constexpr CommandID kMenuCommands[] = { ID_SEATS_ADDSEAT, ID_SEATS_EDITSEAT, ID_SEATS_DELETESEAT };
 constexpr int kMenuCaptions[] = { 3223, 3224, 3225 };
+constexpr int kIdHoldsNoNumber = 4665; // %%%1 the stored key
+
+// A listed row's key (lng2) as the editor and the delete take it. A key that another program stored
+// as no number, or as one beyond a whole number, names no row they can reach: it throws, telling the
+// stored value in the UI language.
+int recordIdOf(const QVariant& stored)
+{
+    if (mdlDB::holdsNoNumber(stored))
+        throw VbError(-1, mdlGUI::FillSubject(T(kIdHoldsNoNumber), stored.toString(), 1));
+    return mdlDB::lngClearNull(stored);
+}
 
 } // namespace
 
@@ -292,9 +303,9 @@ void frmMngSeats::EditSelectedSeat()
     }
     frmAddSeat editor(m_db, m_services, this);
     try {
-        editor.m_lngRecID = mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn));
+        editor.m_lngRecID = recordIdOf(m_grid->rowValue(row, kRecIdColumn));
     } catch (const std::exception& e) {
-        // An id beyond a whole number names no row the editor can open: it is told, not opened.
+        // An id that is no whole number names no row the editor can open: it is told, not opened.
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmMngSeats::EditSelectedSeat"));
         return;
     }
@@ -317,7 +328,7 @@ void frmMngSeats::DeleteSelectedSeat()
     const int flags = mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
     if (mdlGUI::MsgBoxEx(T(1949), flags, T(11)) == mdlGUI::vbYes) {
         try {
-            deleteSeat(m_db, mdlDB::lngClearNull(m_grid->rowValue(row, kRecIdColumn)));
+            deleteSeat(m_db, recordIdOf(m_grid->rowValue(row, kRecIdColumn)));
         } catch (const std::exception& e) {
             mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMngSeats::DeleteSelectedSeat"));
             return;

@@ -732,30 +732,47 @@ TEST_F(SeatWindows, StoredValuesTheEditorCannotShowAreToldByFieldAndKeptWhenUnch
     }
 }
 
-// A row whose record id is beyond a whole number (written by another program) is listed, and
-// opening it by a double-click tells in Hebrew which number could not be read instead of failing;
-// the other rows open as before.
-TEST_F(SeatWindows, ARowWhoseIdIsBeyondAWholeNumberIsListedAndOpeningItIsTold)
+// A row whose record id is no whole number (beyond one, or a text, written by another program) is
+// listed, and opening it by a double-click, or deleting it, tells in Hebrew which stored value could not
+// be read instead of failing; the row stays.
+TEST_F(SeatWindows, ARowWhoseIdIsNoWholeNumberIsListedAndOpeningItIsTold)
 {
-    addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
-    gdbMain->Execute(QStringLiteral("UPDATE Seat SET lng2=10000000000"));
-    auto window = list();
-    window->resize(900, 300);
-    window->show();
-    ASSERT_EQ(window->grid()->rowCount(), 1);
-    EXPECT_EQ(window->grid()->rowText(0, 0), "Cohen Moshe");
-    bool opened = false;
-    QTimer::singleShot(0, qApp, [&] {
-        if (auto* editor = qobject_cast<frmAddSeat*>(QApplication::activeModalWidget())) {
-            opened = true;
-            editor->reject();
-        }
-    });
-    testsupport::doubleClickRow(*window->grid(), 0);
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
-    screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11), "seats-list-row-id-beyond-told");
-    EXPECT_EQ(
-        m_prompts[0].toStdString(), (T(4191) + "\r\n" + mdlGUI::FillSubject(T(4310), "10000000000", 1)).toStdString());
-    EXPECT_EQ(seatCount(QStringLiteral("lng2=10000000000 AND SeatID=7")), 1);
+    const struct
+    {
+        const char* stored;
+        int text; // the reason, naming the stored value
+        const char* told;
+    } cases[] = { { "10000000000", 4310, "10000000000" }, { "'r7'", 4665, "r7" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        m_prompts.clear();
+        gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
+        addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+        gdbMain->Execute(QStringLiteral("UPDATE Seat SET lng2=") + QString::fromLatin1(c.stored));
+        auto window = list();
+        window->resize(900, 300);
+        window->show();
+        ASSERT_EQ(window->grid()->rowCount(), 1);
+        EXPECT_EQ(window->grid()->rowText(0, 0), "Cohen Moshe");
+        bool opened = false;
+        QTimer::singleShot(0, qApp, [&] {
+            if (auto* editor = qobject_cast<frmAddSeat*>(QApplication::activeModalWidget())) {
+                opened = true;
+                editor->reject();
+            }
+        });
+        testsupport::doubleClickRow(*window->grid(), 0);
+        EXPECT_FALSE(opened);
+        const QString reason = mdlGUI::FillSubject(T(c.text), QString::fromLatin1(c.told), 1);
+        ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
+        EXPECT_EQ(m_prompts[0].toStdString(), (T(4191) + "\r\n" + reason).toStdString());
+        if (c.text == 4665)
+            screenshotMessage(
+                m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11), "seats-list-row-id-no-number-told");
+        m_answers = { mdlGUI::vbYes };
+        window->executeCommand(CommandID::ID_SEATS_DELETESEAT);
+        ASSERT_EQ(m_prompts.size(), 3) << m_prompts.join('\n').toStdString();
+        EXPECT_EQ(m_prompts[2].toStdString(), (T(4193) + "\r\n" + reason).toStdString());
+        EXPECT_EQ(seatCount(QStringLiteral("lng2=") + QString::fromLatin1(c.stored) + " AND SeatID=7"), 1);
+    }
 }
