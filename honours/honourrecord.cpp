@@ -78,7 +78,8 @@ std::optional<FamilyHead> familyHeadOf(db::Database& db, int memberId)
     db::Recordset member = db.OpenSnapshot(QStringLiteral("Select * from members where memberID=?"), { memberId });
     if (member.Eof())
         return std::nullopt;
-    const int headId = mdlDB::lngClearNull(member.value(QStringLiteral("FatherID")), -1);
+    // A stored head that is no whole number (a text, a number beyond one) names no member.
+    const int headId = mdlDB::codeClearNull(member.value(QStringLiteral("FatherID")), -1);
     if (headId < 0)
         return std::nullopt;
     db::Recordset head = db.OpenSnapshot(QStringLiteral("Select * from members where memberID=?"), { headId });

@@ -100,7 +100,8 @@ QString defaultComment(const HonourDraft& draft, bool fourParts);
 // True when the draft books its pledge to the family head.
 bool pledgeGoesToFamilyHead(const HonourDraft& draft);
 
-// The member's family head (the member named by FatherID) with his full name; none without one.
+// The member's family head (the member named by FatherID) with his full name; none without one, and
+// none where the stored FatherID names no member (no whole number included).
 struct FamilyHead
 {
     int id;

@@ -195,6 +195,27 @@ TEST_F(HonourWindows, AddAliyaStoresTheHonourOfTheChosenReading)
         mdlParashot::GetResString(1100) + QLatin1Char(',') + dialog.cboSedra()->currentText());
 }
 
+// A member whose stored family head is no whole number (a text, a number beyond one) is chosen in an
+// add dialog like any member without a head: nothing is told, the pledge cannot go to a head, and the
+// honour is stored.
+TEST_F(HonourWindows, AStoredFamilyHeadThatIsNoNumberNamesNoHead)
+{
+    for (const char* stored : { "'abc'", "5000000000" }) {
+        SCOPED_TRACE(stored);
+        gdbMain->Execute(QStringLiteral("Delete * from AliyotMgmt"));
+        gdbMain->Execute(QStringLiteral("Update Members Set FatherID=%1 Where MemberID=?").arg(stored), { m_levi });
+        m_messages.clear();
+        frmAddKibud dialog(env());
+        dialog.show();
+        choose(dialog.cboMembers(), m_levi);
+        EXPECT_FALSE(dialog.checkCommitFH()->isEnabled());
+        choose(dialog.cboType(), 10);
+        dialog.cmdSave()->click();
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+        EXPECT_EQ(honours(QStringLiteral("MemberID=%1").arg(m_levi)), 1);
+    }
+}
+
 // The pledge of an honour is read as every amount is, in the user's locale: a group separator only
 // between groups of three digits. Run under each locale the program meets.
 TEST_F(HonourWindows, APledgeIsReadAsWrittenUnderTheUsersLocale)
