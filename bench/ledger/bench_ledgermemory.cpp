@@ -2,10 +2,14 @@
 // members and about 200,000 movements by default) loaded to its last row and painted, with the
 // peak of the process's resident memory (VmHWM), what it holds while the list is shown (VmRSS), of
 // that what the process holds of its own (RssAnon) rather than in files mapped from the disk, the
-// bytes in use on the heap (mallinfo2), of them those of the database engine (its page cache), and
-// the seconds the load took. The line "open" is the program with its databases open before the
-// list, "sorted" the list sorted by the member's name after it (and the seconds of the sort),
-// "cleared" the same after the list let go of its rows.
+// bytes in use on the heap (mallinfo2), of them those of the database engine (its page cache), the
+// seconds a step took and the longest time the event loop did not turn during it (a timer asks
+// every 5 ms). The line "open" is the program with its databases open before the list, "first"
+// the list's first rows shown (LoadData returned and its rows drawn), "shown" the list loaded to its last
+// row, "byname" the list sorted by the member's name after it, "bytype" sorted by the type, a
+// column that shows captions for stored codes, "closed" the same after the list was left as the
+// main window leaves it (unload) and the grid let go of its rows; the list is then opened and
+// left twice more ("closed2", "closed3"), so that memory kept from one opening to the next shows.
 // Beside it, the baseline reads the same rows by plain SQLite and holds them as plain strings: the
 // text of every cell, back to back in one buffer, with where each cell starts.
 // Each side runs in a process of its own, started from this program, so that one side's memory is
@@ -31,7 +35,9 @@
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -51,17 +57,57 @@ namespace {
     std::exit(1);
 }
 
-void report(const char* side, const char* step, long long rows = 0, double seconds = 0)
+void report(const char* side, const char* step, long long rows = 0, double seconds = 0, double freezeMs = 0)
 {
     const struct mallinfo2 info = mallinfo2(); // the heap in use, with its blocks mapped on their own
     const double heap = static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
     const double engine = static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0);
-    std::printf("%-9s %-7s %9.1f %9.1f %9.1f %9.1f %9.1f %9lld %9.2f\n", side, step, bench::statusMegabytes("VmHWM:"),
-        bench::statusMegabytes("VmRSS:"), bench::statusMegabytes("RssAnon:"), heap, engine, rows, seconds);
+    std::printf("%-9s %-7s %9.1f %9.1f %9.1f %9.1f %9.1f %9lld %9.2f %9.0f\n", side, step,
+        bench::statusMegabytes("VmHWM:"), bench::statusMegabytes("VmRSS:"), bench::statusMegabytes("RssAnon:"), heap,
+        engine, rows, seconds, freezeMs);
     std::fflush(stdout);
 }
 
-// The list of every movement, shown, loaded to its last row and painted.
+// The longest time between two turns of the event loop since restart(): a timer asks every 5 ms.
+class FreezeWatch
+{
+public:
+    FreezeWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(
+            &m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_sinceTurn.restart()); });
+        m_timer.start();
+    }
+    void restart()
+    {
+        m_longest = 0;
+        m_sinceTurn.start();
+    }
+    // Counts the time since the last turn too, as a step that ends without a turn froze that long.
+    double longestMs() { return static_cast<double>(std::max(m_longest, m_sinceTurn.elapsed())); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTurn;
+    qint64 m_longest = 0;
+};
+
+// A sort as a click on a column's heading makes it, timed with the event loop's turns.
+void sortBy(const char* side, const char* step, GridControl* grid, int itemIndex, FreezeWatch& watch)
+{
+    QElapsedTimer time;
+    watch.restart();
+    time.start();
+    grid->clearSortOrder();
+    grid->addSortColumn(grid->findColumn(itemIndex));
+    grid->populate();
+    QCoreApplication::processEvents();
+    report(side, step, grid->rowCount(), time.elapsed() / 1000.0, watch.longestMs());
+}
+
+// The list of every movement, shown, loaded to its last row and painted, sorted and left; then
+// opened and left twice more.
 void ours(const char* side)
 {
     IniFileWrapper ini;
@@ -71,26 +117,33 @@ void ours(const char* side)
     list.show();
     QCoreApplication::processEvents();
     report(side, "open");
-    QElapsedTimer time;
-    time.start();
-    list.LoadData(false);
-    while (!list.isFullyLoaded())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    const QPixmap screen = list.grab();
-    const double seconds = time.elapsed() / 1000.0;
-    if (screen.isNull() || list.grid()->rowCount() == 0)
-        fail(QStringLiteral("the list showed no rows"));
-    report(side, "shown", list.grid()->rowCount(), seconds);
-    // Sorted by the member's name, as a click on its heading sorts it.
-    GridControl* grid = list.grid();
-    time.restart();
-    grid->clearSortOrder();
-    grid->addSortColumn(grid->findColumn(2));
-    grid->populate();
-    QCoreApplication::processEvents();
-    report(side, "sorted", grid->rowCount(), time.elapsed() / 1000.0);
-    grid->clearRecords();
-    report(side, "cleared");
+    FreezeWatch watch;
+    for (int opening = 1; opening <= 3; ++opening) {
+        QElapsedTimer time;
+        watch.restart();
+        time.start();
+        list.LoadData(false);
+        list.grid()->view()->viewport()->repaint(); // the first rows drawn, before the next step of the load
+        if (opening == 1)
+            report(side, "first", list.grid()->rowCount(), time.elapsed() / 1000.0, watch.longestMs());
+        while (!list.isFullyLoaded())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const QPixmap screen = list.grid()->grab();
+        const double seconds = time.elapsed() / 1000.0;
+        if (screen.isNull() || list.grid()->rowCount() == 0)
+            fail(QStringLiteral("the list showed no rows"));
+        GridControl* grid = list.grid();
+        if (opening == 1) {
+            report(side, "shown", grid->rowCount(), seconds, watch.longestMs());
+            sortBy(side, "byname", grid, 2, watch);
+            sortBy(side, "bytype", grid, 3, watch);
+        }
+        // Left unsorted, so that the layout it keeps opens the next list as the first.
+        grid->clearSortOrder();
+        list.unload();
+        QCoreApplication::processEvents();
+        report(side, opening == 1 ? "closed" : (opening == 2 ? "closed2" : "closed3"));
+    }
 }
 
 // The listed rows read by plain SQLite in the list's order, every cell's text held back to back.
@@ -163,8 +216,8 @@ int main(int argc, char** argv)
     folder = bench::synagogueFolder(folder, dir, members);
     std::printf("\nthe ledger list of every movement (open: the program before the list; shown: loaded and "
                 "painted)\n");
-    std::printf("%-9s %-7s %9s %9s %9s %9s %9s %9s %9s\n", "side", "step", "peak MB", "held MB", "anon MB", "heap MB",
-        "sqlite MB", "rows", "seconds");
+    std::printf("%-9s %-7s %9s %9s %9s %9s %9s %9s %9s %9s\n", "side", "step", "peak MB", "held MB", "anon MB",
+        "heap MB", "sqlite MB", "rows", "seconds", "freeze ms");
     std::fflush(stdout);
     QList<QPair<QString, QString>> sides { { QStringLiteral("baseline"), QCoreApplication::applicationFilePath() } };
     if (!before.isEmpty())
