@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/report/reportengine.h"
 #include "platform/win/textdirection.h"
 
 #include <QApplication>
@@ -38,6 +39,9 @@ const QCollator& hebrewCollator()
 }
 
 int hebrewTextCompare(const QString& a, const QString& b) { return hebrewCollator().compare(a, b); }
+
+// Records from which a sort shows the wait cursor, and a grid let go of gives its memory back.
+constexpr int kWaitCursorRecords = 100000;
 
 bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
@@ -363,8 +367,7 @@ GridControl::GridControl(QWidget* parent)
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setWordWrap(false);
-    m_view->verticalHeader()->hide();
-    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    makeRowHeader();
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* header = m_view->horizontalHeader();
     header->setSectionsMovable(true);
@@ -466,7 +469,7 @@ void GridControl::resetRecords()
     m_unshownFrom = -1;
     m_priorities.clear();
     m_nullPriorities.clear();
-    m_rowOrder.clear();
+    std::vector<int>().swap(m_rowOrder); // its memory given back, not kept for the next rows
     m_model->reset();
 }
 
@@ -594,7 +597,29 @@ void GridControl::showAppendedRecords()
     m_model->endAppend();
 }
 
-void GridControl::clearRecords() { setRecords(m_fieldNames, {}); }
+void GridControl::clearRecords()
+{
+    const bool large = recordCount() >= kWaitCursorRecords;
+    setRecords(m_fieldNames, {});
+    if (large) {
+        // The row header keeps an entry a row it has shown, which emptying it does not give back:
+        // a new one takes its place. What the rows held goes back to the system.
+        makeRowHeader();
+        rpt::releaseFreedMemory();
+    }
+}
+
+void GridControl::makeRowHeader()
+{
+    // The row height of the header before it, or at first that of the view's font.
+    const QHeaderView* before = m_view->verticalHeader();
+    const int rowHeight = m_rowHeaderMade && before ? before->defaultSectionSize() : m_view->fontMetrics().height() + 6;
+    auto* header = new QHeaderView(Qt::Vertical, m_view);
+    m_view->setVerticalHeader(header);
+    header->hide();
+    header->setDefaultSectionSize(rowHeight);
+    m_rowHeaderMade = true;
+}
 
 QVariant GridControl::recordValue(int record, int itemIndex) const { return m_records.value(record, itemIndex); }
 
@@ -684,17 +709,98 @@ bool GridControl::lessRecord(int a, int b) const
     return false;
 }
 
+bool GridControl::sortRowsByKeys()
+{
+    // Each sort column as one or two numbers a record, made once: its priorities where it has
+    // any, and a key that orders its values (for a column of captions, the rank of each caption
+    // among the captions shown, each caption compared once), so that the sort compares numbers.
+    struct Key
+    {
+        std::vector<int> priorities;
+        std::vector<std::int64_t> values;
+        bool ascending;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(m_sortOrder.size()));
+    for (int logical : m_sortOrder) {
+        const GridColumn* column = m_columns[logical].get();
+        const int item = column->itemIndex();
+        Key& key = keys.emplace_back();
+        key.ascending = column->sortAscending();
+        if (m_nullPriorities.contains(item) || (item < int(m_priorities.size()) && !m_priorities[item].empty())) {
+            key.priorities.resize(size_t(recordCount()));
+            for (int r = 0; r < recordCount(); ++r)
+                key.priorities[size_t(r)] = sortPriority(r, item);
+        }
+        if (!column->constraints().isEmpty()) {
+            captionKeys(column, &key.values);
+        } else {
+            m_records.prepareCompare(item);
+            if (!m_records.orderKeys(item, &key.values))
+                return false;
+        }
+    }
+    std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [&keys](int a, int b) {
+        for (const Key& key : keys) {
+            if (!key.priorities.empty() && key.priorities[size_t(a)] != key.priorities[size_t(b)])
+                return key.ascending == (key.priorities[size_t(a)] < key.priorities[size_t(b)]);
+            const std::int64_t x = key.values[size_t(a)], y = key.values[size_t(b)];
+            if (x != y)
+                return key.ascending == (x < y);
+        }
+        return false;
+    });
+    return true;
+}
+
+void GridControl::captionKeys(const GridColumn* column, std::vector<std::int64_t>* keys) const
+{
+    std::vector<std::uint32_t> classes;
+    std::vector<int> representatives;
+    m_records.valueClasses(column->itemIndex(), &classes, &representatives);
+    QStringList captions;
+    captions.reserve(qsizetype(representatives.size()));
+    for (const int record : representatives)
+        captions << column->displayText(recordValue(record, column->itemIndex()));
+    std::vector<std::uint32_t> order(representatives.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
+    const QCollator& collator = hebrewCollator();
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::uint32_t a, std::uint32_t b) { return collator.compare(captions[a], captions[b]) < 0; });
+    // Equal captions share a rank.
+    std::vector<std::int64_t> rank(order.size());
+    std::int64_t next = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && collator.compare(captions[order[i - 1]], captions[order[i]]) != 0)
+            ++next;
+        rank[order[i]] = next;
+    }
+    keys->resize(classes.size());
+    for (size_t r = 0; r < classes.size(); ++r)
+        (*keys)[r] = rank[classes[r]];
+}
+
 void GridControl::populate()
 {
     m_unshownFrom = -1;
     m_rowOrder.resize(size_t(recordCount()));
     for (size_t i = 0; i < m_rowOrder.size(); ++i)
         m_rowOrder[i] = static_cast<int>(i);
-    for (int logical : m_sortOrder)
-        if (m_columns[logical]->constraints().isEmpty())
-            m_records.prepareCompare(m_columns[logical]->itemIndex());
-    if (!m_sortOrder.isEmpty())
-        std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [this](int a, int b) { return lessRecord(a, b); });
+    if (!m_sortOrder.isEmpty()) {
+        // A list of hundreds of thousands of rows takes a moment to sort.
+        const bool long_ = recordCount() >= kWaitCursorRecords;
+        if (long_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!sortRowsByKeys()) {
+            for (int logical : m_sortOrder)
+                if (m_columns[logical]->constraints().isEmpty())
+                    m_records.prepareCompare(m_columns[logical]->itemIndex());
+            std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [this](int a, int b) { return lessRecord(a, b); });
+        }
+        if (long_)
+            QApplication::restoreOverrideCursor();
+    }
     m_model->reset();
     QHeaderView* header = m_view->horizontalHeader();
     if (!m_sortOrder.isEmpty()) {
@@ -721,6 +827,16 @@ void GridControl::populateKeepingFocus()
 }
 
 int GridControl::recordOfRow(int row) const { return row >= 0 && row < rowCount() ? m_rowOrder[row] : -1; }
+
+int GridControl::rowOfRecord(int record) const
+{
+    if (record < 0)
+        return -1;
+    if (record < rowCount() && m_rowOrder[size_t(record)] == record)
+        return record; // shown in record order
+    const auto it = std::find(m_rowOrder.begin(), m_rowOrder.end(), record);
+    return it == m_rowOrder.end() ? -1 : static_cast<int>(it - m_rowOrder.begin());
+}
 
 QString GridControl::rowText(int row, int itemIndex) const
 {

@@ -176,6 +176,7 @@ public:
     // Rows: the records in shown order.
     int rowCount() const { return static_cast<int>(m_rowOrder.size()); }
     int recordOfRow(int row) const;
+    int rowOfRecord(int record) const; // -1 when the record is not shown
     QVariant rowValue(int row, int itemIndex) const { return recordValue(recordOfRow(row), itemIndex); }
     QString rowText(int row, int itemIndex) const; // what the cell shows
     int focusedRow() const; // -1 when none
@@ -228,6 +229,11 @@ private:
     void columnChanged(GridColumn* column);
     void onHeaderClicked(int logicalIndex);
     bool lessRecord(int a, int b) const;
+    // Orders m_rowOrder by keys made once a sort column; false (the order untouched) where a
+    // column's values have no such keys.
+    bool sortRowsByKeys();
+    void captionKeys(const GridColumn* column, std::vector<std::int64_t>* keys) const;
+    void makeRowHeader(); // a hidden row header of the grid's row height, in place of the one before
     void resetRecords(); // after new records: no priorities, no rows shown until populate()
     void appendRecordsWith(const std::function<void()>& add, bool show);
     int ruledPriority(int record, int itemIndex) const; // by the item's Null rule, else 0
@@ -247,4 +253,5 @@ private:
     RowColourFn m_rowColour;
     KeyHandler m_keyHandler;
     bool m_updatingHeader = false;
+    bool m_rowHeaderMade = false;
 };

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -61,19 +62,11 @@ void GridRecords::Column::widen(int count)
 
 void GridRecords::clear()
 {
-    m_count = 0;
-    m_reserved = 0;
-    m_columns.clear();
-    m_texts.clear();
-    m_textIndex.clear();
-    m_dates.clear();
-    m_dateKeys.clear();
-    m_dateIndex.clear();
-    m_others.clear();
-    m_utf8Bytes = {};
-    m_utf8Starts = { 0 };
-    m_utf8Slots = {};
-    m_serialIndex.clear();
+    // Made anew rather than emptied, so that every column, pool and index gives its memory back:
+    // an emptied list or vector keeps what it held.
+    TextCompare compare = std::move(m_textCompare);
+    *this = GridRecords();
+    m_textCompare = std::move(compare);
 }
 
 namespace {
@@ -444,4 +437,118 @@ bool GridRecords::compareCompact(int a, int b, int item, int* cmp) const
         return true;
     }
     return false;
+}
+
+namespace {
+// A double as a number that orders as the double does; zero of either sign is one key.
+std::int64_t doubleKey(double d)
+{
+    if (d == 0)
+        d = 0;
+    std::int64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits >= 0 ? bits : bits ^ std::numeric_limits<std::int64_t>::max();
+}
+} // namespace
+
+bool GridRecords::orderKeys(int item, std::vector<std::int64_t>* keys) const
+{
+    constexpr std::int64_t kNullKey = std::numeric_limits<std::int64_t>::min();
+    if (item < 0 || item >= int(m_columns.size())) {
+        keys->assign(size_t(m_count), kNullKey); // every value Null
+        return true;
+    }
+    const Column& column = m_columns[size_t(item)];
+    bool kindsSeen[Other + 1] = {};
+    if (column.kinds.empty()) {
+        kindsSeen[column.uniform] = true;
+    } else {
+        for (const std::uint8_t kind : column.kinds)
+            kindsSeen[kind] = true;
+    }
+    const bool numbers = kindsSeen[Bool] || kindsSeen[Int] || kindsSeen[LongLong] || kindsSeen[Double];
+    const bool texts = kindsSeen[Text] || kindsSeen[Utf8];
+    if (kindsSeen[Other] || int(numbers) + int(texts) + int(kindsSeen[DateTime]) > 1)
+        return false;
+    if (texts
+        && (column.rankedTexts != m_texts.size() || column.rankedUtf8 != utf8Count()
+            || column.rankedRecords != m_count))
+        return false;
+    // Numbers of two widths compare as doubles, as compareCompact compares them.
+    const bool asDoubles = kindsSeen[Double];
+    keys->resize(size_t(m_count));
+    for (int r = 0; r < m_count; ++r) {
+        const std::int64_t number = column.numberAt(r);
+        std::int64_t& key = (*keys)[size_t(r)];
+        switch (column.kindAt(r)) {
+        case Null:
+            key = kNullKey;
+            break;
+        case Bool:
+        case Int:
+        case LongLong:
+            if (asDoubles)
+                key = doubleKey(static_cast<double>(number));
+            else if (number == kNullKey)
+                return false;
+            else
+                key = number;
+            break;
+        case Double: {
+            double d;
+            std::memcpy(&d, &number, sizeof d);
+            if (std::isnan(d))
+                return false; // equal to every number as compareCompact compares it
+            key = doubleKey(d);
+            break;
+        }
+        case Text:
+            key = column.textRanks[size_t(number)];
+            break;
+        case Utf8:
+            key = column.utf8Ranks[size_t(number)];
+            break;
+        case DateTime:
+            key = m_dateKeys[size_t(number)];
+            break;
+        case Other:
+            return false;
+        }
+    }
+    return true;
+}
+
+void GridRecords::valueClasses(int item, std::vector<std::uint32_t>* classes, std::vector<int>* representatives) const
+{
+    representatives->clear();
+    if (item < 0 || item >= int(m_columns.size())) {
+        classes->assign(size_t(m_count), 0);
+        if (m_count > 0)
+            representatives->push_back(0);
+        return;
+    }
+    const Column& column = m_columns[size_t(item)];
+    classes->resize(size_t(m_count));
+    QHash<std::int64_t, std::uint32_t> seen[Other + 1];
+    // Codes come in runs and from a few values: the class of the record before is tried first.
+    Kind lastKind = Null;
+    std::int64_t lastNumber = 0;
+    std::uint32_t lastClass = 0;
+    for (int r = 0; r < m_count; ++r) {
+        const Kind kind = column.kindAt(r);
+        const std::int64_t number = column.numberAt(r);
+        if (r == 0 || kind != lastKind || number != lastNumber) {
+            const auto found = seen[kind].constFind(number);
+            if (found != seen[kind].constEnd()) {
+                lastClass = *found;
+            } else {
+                lastClass = static_cast<std::uint32_t>(representatives->size());
+                seen[kind].insert(number, lastClass);
+                representatives->push_back(r);
+            }
+            lastKind = kind;
+            lastNumber = number;
+        }
+        (*classes)[size_t(r)] = lastClass;
+    }
 }

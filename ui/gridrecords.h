@@ -50,6 +50,15 @@ public:
     // caller must compare the values themselves (another kind, two kinds, or an item not prepared since it changed).
     bool compareCompact(int a, int b, int item, int* cmp) const;
 
+    // Keys that order an item's values as compareCompact orders them, one a record: Null before
+    // every value, numbers by value, texts by their rank (prepareCompare first), local date-times by
+    // day and time. False when the item holds values that have no such key: another kind, kinds of
+    // two families (texts beside numbers), a number that is not a number, or texts not prepared.
+    bool orderKeys(int item, std::vector<std::int64_t>* keys) const;
+    // Each record's class in an item: records holding the same stored value (of the same kind and
+    // compact number) share one. representatives holds a record of each class, by class number.
+    void valueClasses(int item, std::vector<std::uint32_t>* classes, std::vector<int>* representatives) const;
+
     // The text order prepareCompare uses: <0, 0, >0 as a sorts before, with, after b.
     using TextCompare = std::function<int(const QString& a, const QString& b)>;
     void setTextCompare(TextCompare compare) { m_textCompare = std::move(compare); }

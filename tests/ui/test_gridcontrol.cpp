@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <limits>
 
@@ -443,6 +445,89 @@ TEST(GridControl, SortingOrdersEveryKindOfValueAndKeepsEqualOnesInRecordOrder)
     grid.appendRecords(
         { { QStringLiteral("x"), 1, day(4), 1, QString() }, { QString::fromUtf8("אאא"), 1, day(4), 1, QString() } });
     EXPECT_EQ(order(0, true), (QList<int> { 2, 7, 5, 3, 1, 4, 0, 6 }));
+}
+
+// A column of captions sorts by the captions shown, as the collator orders them (a code no caption
+// names shows as its number, Null as nothing), equal captions of several codes and equal numbers of
+// several kinds keeping the records' order; its sort priorities come first; a second column orders
+// the rows the first leaves equal.
+TEST(GridControl, SortingByCaptionsOrdersByTheTextsShownAfterTheSortPriorities)
+{
+    testsupport::ensureApp();
+    GridControl grid;
+    grid.addColumn(0, "code", 60);
+    grid.addColumn(1, "amount", 60);
+    GridColumn* code = grid.findColumn(0);
+    code->addConstraint(QString::fromUtf8("תשלום"), 1);
+    code->addConstraint(QString::fromUtf8("אחר"), 2);
+    code->addConstraint(QString::fromUtf8("חוב"), 3);
+    code->addConstraint(QString::fromUtf8("אחר"), 4);
+    grid.setRecords({ "code", "amount" },
+        { { 1, 0.0 }, { 3, -0.0 }, { 2, -1.5 }, { 7, 2 }, { QVariant(), QVariant() }, { 4, qint64(1) }, { 1, 0 },
+            { 2.0, 1.0 }, { qint64(3), -1 } });
+    const auto order = [&grid](QList<QPair<int, bool>> columns) {
+        grid.clearSortOrder();
+        for (const auto& [item, ascending] : columns) {
+            grid.findColumn(item)->setSortAscending(ascending);
+            grid.addSortColumn(grid.findColumn(item));
+        }
+        grid.populate();
+        QList<int> records;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            records << grid.recordOfRow(row);
+        return records;
+    };
+    const struct
+    {
+        QList<QPair<int, bool>> columns;
+        QList<int> records;
+    } cases[] = {
+        { { { 0, true } }, { 4, 3, 2, 5, 7, 1, 8, 0, 6 } }, // "", "7", then the captions
+        { { { 0, false } }, { 0, 6, 1, 8, 2, 5, 7, 3, 4 } },
+        { { { 1, true } }, { 4, 2, 8, 0, 1, 6, 5, 7, 3 } }, // 0.0, -0.0 and 0 as one; 1 and 1.0 as one
+        { { { 0, true }, { 1, false } }, { 4, 3, 5, 7, 2, 1, 8, 0, 6 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(order(c.columns), c.records) << c.columns.first().first << c.columns.size();
+    // Null with a priority after every value: last going up.
+    grid.setNullSortPriorities(0, 5, 1);
+    EXPECT_EQ(order({ { 0, true } }), (QList<int> { 3, 2, 5, 7, 1, 8, 0, 6, 4 }));
+    EXPECT_EQ(order({ { 0, false } }), (QList<int> { 4, 0, 6, 1, 8, 2, 5, 7, 3 }));
+}
+
+// A grid let go of gives back what its rows held, the row order and the row header's entry a row
+// among them, so that a list opened again does not add to what the last one left.
+TEST(GridControl, AGridLetGoOfGivesItsRowsMemoryBack)
+{
+    testsupport::ensureApp();
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<qint64>(info.uordblks + info.hblkhd);
+    };
+    GridControl grid;
+    grid.addColumn(0, "id", 60);
+    grid.addColumn(1, "name", 60);
+    grid.resize(300, 200);
+    grid.show();
+    QApplication::processEvents();
+    const qint64 before = inUse();
+    for (int opening = 0; opening < 2; ++opening) {
+        std::vector<QVector<QVariant>> rows;
+        rows.reserve(200000);
+        for (int i = 0; i < 200000; ++i)
+            rows.push_back({ i, QStringLiteral("name %1").arg(i % 5000) });
+        grid.setRecords({ "id", "name" }, std::move(rows));
+        grid.clearSortOrder();
+        grid.addSortColumn(grid.findColumn(1));
+        grid.populate();
+        grid.setFocusedRow(150000);
+        QApplication::processEvents();
+        EXPECT_GT(inUse() - before, 2 * 1024 * 1024);
+        grid.clearRecords();
+        QApplication::processEvents();
+        EXPECT_LT(inUse() - before, 256 * 1024) << "opening " << opening;
+        EXPECT_EQ(grid.rowCount(), 0);
+    }
 }
 
 // Rows read straight from a query into the grid hold the values readRows gives, cell by cell: texts
