@@ -42,11 +42,17 @@ constexpr int kDeletedColumn = 14;
 constexpr int kReceiptColumn = 15;
 constexpr CommandID kManagedCommands[] = { ID_ACCOUNTANCY_ADDDUTY, ID_ACCOUNTANCY_UPDATEDUTY, ID_ACCOUNTANCY_REMOVEDUTY,
     ID_ACCOUNTANCY_PERSONALDUTY, ID_TB_ADDACCOUNTANCY, ID_TB_VIEWACCOUNTANCY, ID_TB_DELETEACCOUNTANCY };
-// Rows of the first window (more than a screen) and of each later window.
+// Rows of the first window (more than a screen) and of the second; each later window is made to
+// take about kWindowMs to read, within the bounds.
 int kFirstWindow = 120;
-int kNextWindow = 20000;
+int kNextWindow = 5000;
+constexpr qint64 kWindowMs = 40;
+constexpr int kSmallestWindow = 1000;
+constexpr int kLargestWindow = 200000;
 // How often rows read in the background are shown while more are coming.
 constexpr int kShowEveryMs = 250;
+// The status text while rows are read: the rows read so far.
+constexpr int kRowsReadSoFar = 4660;
 // What failed, in the UI language.
 constexpr int kListNotLoaded = 4191;
 constexpr int kNotDeleted = 4193;
@@ -158,6 +164,7 @@ frmAccountacy::frmAccountacy(clsAppConf& conf, db::Database& database, QWidget* 
     connect(m_grid, &GridControl::focusedRowChanged, this, [this] { UpdateCommandsForSelection(); });
     connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
     m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
+        m_returnTo = 0; // the user moves on
         if (key == Qt::Key_Delete && isCommandEnabled(ID_ACCOUNTANCY_REMOVEDUTY))
             DeleteAccountancyRecord();
         else if (key == Qt::Key_F1)
@@ -167,6 +174,7 @@ frmAccountacy::frmAccountacy(clsAppConf& conf, db::Database& database, QWidget* 
         return true;
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
+        m_returnTo = 0; // the user chose a row
         if (button != Qt::RightButton)
             return;
         for (QAction* a : m_popup->actions())
@@ -200,22 +208,30 @@ void frmAccountacy::LoadData(bool keepSettings)
     ++m_loadGeneration; // a load still under way stops here
     m_fullyLoaded = false;
     m_totalsKnown = false;
+    m_returnTo = 0;
     if (keepSettings)
         saveLayout();
     try {
         m_conditions = ledger::ledgerConditions(*CurrentFilter());
         // The rows come in windows in AccountancyID order: the first screen at once, the rest in
         // the background. The count and the balance of every row come with the first screen when
-        // it holds every row, and otherwise from the first step after it has been drawn.
+        // it holds every row; otherwise the count is that of the rows read, and the balance is
+        // summed window by window, so that no step reads every row.
         m_windowQuery = ledger::ledgerBaseQuery() + QStringLiteral(" WHERE (") + m_conditions.grid.sql
             + QStringLiteral(") AND AccountancyID > ? ORDER BY AccountancyID LIMIT ?");
+        m_balance.clear();
+        m_windowRows = kNextWindow;
+        m_windowMayShrink = true;
+        m_lastWindowMs = -1;
         bool more = false;
         {
             db::ReadTransaction burst(m_db);
             m_grid->setRecords(m_db, m_windowQuery, windowParams(std::numeric_limits<qint64>::min(), kFirstWindow));
             more = m_grid->recordCount() == kFirstWindow;
             m_lastLoadedId = lastRecordId(); // 0 with no rows
-            if (!more)
+            if (more)
+                m_balance.add(m_db, m_conditions.balance, std::numeric_limits<qint64>::min(), m_lastLoadedId);
+            else
                 readTotals();
         }
         mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSortedColumns(), -2, -1);
@@ -228,9 +244,11 @@ void frmAccountacy::LoadData(bool keepSettings)
         m_lastShown.start();
         const int generation = m_loadGeneration;
         if (more) {
+            m_statusText = mdlGUI::FillTemplate(T(kRowsReadSoFar), QString::number(m_grid->recordCount()), 1);
+            emit statusTextChanged(m_statusText);
             // A timer rather than a queued call, so that the first screen is drawn before the
-            // totals are counted.
-            QTimer::singleShot(1, this, [this, generation] { loadTotals(generation); });
+            // next window is read.
+            QTimer::singleShot(1, this, [this, generation] { loadNextWindow(generation); });
         } else {
             m_fullyLoaded = true;
         }
@@ -257,6 +275,11 @@ void frmAccountacy::readTotals()
         // The rows and their count stay shown; the balance that could not be summed reads 0.
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmAccountacy: balance"));
     }
+    showTotals(count, balance);
+}
+
+void frmAccountacy::showTotals(int count, double balance)
+{
     m_totalsKnown = true;
     m_statusText = mdlGUI::FillTemplate(T(2528), QString::number(count), 1);
     emit statusTextChanged(m_statusText);
@@ -269,26 +292,31 @@ void frmAccountacy::readTotals()
     emit balanceChanged(m_balanceText, m_balanceSign);
 }
 
-void frmAccountacy::loadTotals(int generation)
-{
-    if (generation != m_loadGeneration || m_totalsKnown)
-        return;
-    try {
-        db::ReadTransaction burst(m_db);
-        readTotals();
-    } catch (const std::exception& e) {
-        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("LoadData accountacy"));
-        return;
-    }
-    QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
-}
-
 QList<GridColumn*> frmAccountacy::nullSortedColumns() const
 {
     QList<GridColumn*> columns;
     for (int c : { 10, 7, 5, 1, 15 })
         columns << m_grid->findColumn(c);
     return columns;
+}
+
+void frmAccountacy::adaptWindow(int rows, qint64 ms)
+{
+    if (rows < m_windowRows)
+        return; // the last window
+    const int before = m_windowRows;
+    if (m_lastWindowMs >= 0 && before < m_lastWindowRows && ms * 4 > m_lastWindowMs * 3) {
+        // Half the rows took about as long: the query costs the same whatever its rows (rows found
+        // by an index and put in AccountancyID order first), and smaller windows only add to it.
+        m_windowRows = m_lastWindowRows;
+        m_windowMayShrink = false;
+    } else if (ms * 2 < kWindowMs) {
+        m_windowRows = std::min(before * 2, kLargestWindow);
+    } else if (ms > 2 * kWindowMs && m_windowMayShrink) {
+        m_windowRows = std::max(before / 2, std::min(before, kSmallestWindow));
+    }
+    m_lastWindowRows = before;
+    m_lastWindowMs = ms;
 }
 
 void frmAccountacy::loadNextWindow(int generation)
@@ -299,24 +327,44 @@ void frmAccountacy::loadNextWindow(int generation)
         // Each showing of new rows redraws the screen, which costs about as much as reading a
         // window: the rows read are shown a few times a second and when the last one is in. The
         // rows go straight into the grid (the Null sort priorities cover them too); whether more
-        // follow is known once they are in, and the last window is shown then.
+        // follow is known once they are in, and the last window is shown then. The window's part
+        // of the balance is summed from the same state of the file.
+        QElapsedTimer time;
+        time.start();
         const bool showing = m_lastShown.elapsed() >= kShowEveryMs;
-        const int read = m_grid->appendRecords(m_db, m_windowQuery, windowParams(m_lastLoadedId, kNextWindow), showing);
-        const bool more = read == kNextWindow;
-        if (read > 0)
-            m_lastLoadedId = lastRecordId();
+        const qint64 after = m_lastLoadedId;
+        const int rows = m_windowRows;
+        bool more = false;
+        int read = 0;
+        {
+            db::ReadTransaction burst(m_db);
+            read = m_grid->appendRecords(m_db, m_windowQuery, windowParams(after, rows), showing);
+            more = read == rows;
+            if (read > 0)
+                m_lastLoadedId = lastRecordId();
+            m_balance.add(
+                m_db, m_conditions.balance, after, more ? std::optional<qint64>(m_lastLoadedId) : std::nullopt);
+        }
+        adaptWindow(read, time.elapsed());
         const bool show = !more || showing;
         if (!more && !showing)
             m_grid->showAppendedRecords();
         if (show)
             m_lastShown.restart();
         if (more) {
+            if (showing) {
+                m_statusText = mdlGUI::FillTemplate(T(kRowsReadSoFar), QString::number(m_grid->recordCount()), 1);
+                emit statusTextChanged(m_statusText);
+            }
+            tryReturn();
             QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
             return;
         }
         m_fullyLoaded = true;
         if (!m_grid->sortOrder().isEmpty())
             m_grid->populateKeepingFocus(); // a sorted list takes its final order now
+        showTotals(m_grid->recordCount(), m_balance.total());
+        tryReturn();
         emit loadFinished();
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("LoadData accountacy"));
@@ -331,15 +379,55 @@ void frmAccountacy::setWindowSizes(int first, int next)
 
 void frmAccountacy::loadRemaining()
 {
-    if (!m_totalsKnown && !m_loading)
-        loadTotals(m_loadGeneration);
-    while (m_totalsKnown && !m_fullyLoaded && !m_loading) {
+    while (!m_fullyLoaded && !m_loading) {
         const int generation = m_loadGeneration;
         const int before = m_grid->recordCount();
         loadNextWindow(generation);
         if (m_grid->recordCount() == before && !m_fullyLoaded)
             break; // the window failed (shown)
     }
+}
+
+void frmAccountacy::returnToRecord(qint64 recordId, int offset)
+{
+    m_returnTo = recordId;
+    m_returnOffset = std::max(0, offset);
+    tryReturn();
+}
+
+void frmAccountacy::tryReturn()
+{
+    if (m_returnTo <= 0)
+        return;
+    // Rows come in AccountancyID order: the record is in once the rows read reach its id. A sorted
+    // list shows its final order once every row is in.
+    if (!m_fullyLoaded && (!m_grid->sortOrder().isEmpty() || m_lastLoadedId < m_returnTo))
+        return;
+    const qint64 id = m_returnTo;
+    m_returnTo = 0;
+    m_grid->showAppendedRecords();
+    const int row = m_grid->rowOfRecord(recordWithId(id));
+    if (row < 0)
+        return; // no longer listed
+    m_grid->setFocusedRow(row);
+    m_grid->setTopRow(std::max(0, row - m_returnOffset));
+}
+
+int frmAccountacy::recordWithId(qint64 recordId) const
+{
+    // The records are in AccountancyID order.
+    int low = 0, high = m_grid->recordCount() - 1;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        const qint64 id = m_grid->recordValue(middle, 0).toLongLong();
+        if (id == recordId)
+            return middle;
+        if (id < recordId)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return -1;
 }
 
 void frmAccountacy::saveLayout()
@@ -471,11 +559,17 @@ bool frmAccountacy::viewAccRecordEx(
 
 void frmAccountacy::AddNewRecord()
 {
+    const int offset = std::max(0, m_grid->focusedRow() - m_grid->topRow());
     frmMoneyRecord editor(m_conf, m_db, this);
     if (editor.Load())
         editor.exec();
-    if (editor.m_bIsChanged)
-        LoadData(true);
+    if (!editor.m_bIsChanged)
+        return;
+    // The row added last is shown selected where the focused row stood.
+    setUpdatesEnabled(false);
+    LoadData(true);
+    returnToRecord(editor.m_lastSavedId, offset);
+    setUpdatesEnabled(true);
 }
 
 void frmAccountacy::viewAccRecord()
@@ -483,13 +577,14 @@ void frmAccountacy::viewAccRecord()
     const int row = m_grid->focusedRow();
     if (row < 0)
         return;
-    const int top = m_grid->topRow();
-    if (!viewAccRecordEx(m_conf, m_db, QString::number(focusedRecordId()), false, this))
+    const int offset = row - m_grid->topRow();
+    const qint64 id = focusedRecordId();
+    if (!viewAccRecordEx(m_conf, m_db, QString::number(id), false, this))
         return;
+    // The edited row stays selected in its place on the screen, in the same sort, once read.
     setUpdatesEnabled(false);
     LoadData(true);
-    mdlDBGridTranslate::RecoverGridLineById(m_grid, row);
-    m_grid->setTopRow(top);
+    returnToRecord(id, offset);
     setUpdatesEnabled(true);
 }
 

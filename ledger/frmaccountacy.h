@@ -36,15 +36,16 @@ public:
     static constexpr ViewType m_eViewType = ViewType::Accountancy;
     // (Re)loads the grid; keepSettings first keeps the layout and sort order for the reload. The
     // first screen of rows comes at once, with the row count and the balance when it holds every
-    // row; otherwise the count and the balance come from the event loop once the first screen is
-    // drawn (statusTextChanged, balanceChanged), and the other rows follow in windows (loadFinished
-    // when the last one is in).
+    // row; otherwise the other rows follow from the event loop in windows of about 40 ms each, the
+    // status text telling the rows read so far, and the count and the balance come with the last
+    // window (statusTextChanged, balanceChanged, loadFinished).
     void LoadData(bool keepSettings = false);
     bool isFullyLoaded() const { return m_fullyLoaded; }
     bool areTotalsKnown() const { return m_totalsKnown; }
-    // Reads the count, the balance and the rows still to come now.
+    // Reads the rows still to come, their count and the balance now.
     void loadRemaining();
-    // Rows of the first window and of each later one (default 120 and 20,000).
+    // Rows of the first window and of the second (default 120 and 5,000); each later window grows
+    // or shrinks from the one before to be read in about 40 ms.
     static void setWindowSizes(int first, int next);
     // True empties the filter; False opens the filter dialog. Reloads in both cases.
     void viewFilters(bool bClear);
@@ -103,8 +104,15 @@ private:
     qint64 focusedRecordId() const;
     qint64 lastRecordId() const; // of the last record read, 0 with none
     void loadNextWindow(int generation);
-    void loadTotals(int generation);
     void readTotals(); // the row count and the balance of the current conditions, shown
+    void showTotals(int count, double balance);
+    // The size of the window after one of rows rows read in ms milliseconds.
+    void adaptWindow(int rows, qint64 ms);
+    // After a reload: the record with that AccountancyID focused and selected, offset rows below
+    // the top row, once it has been read (in a sorted list once every row is in).
+    void returnToRecord(qint64 recordId, int offset);
+    void tryReturn();
+    int recordWithId(qint64 recordId) const; // -1 when no record read has it
     QList<GridColumn*> nullSortedColumns() const;
     // The values of a window of rows: the grid condition's, then the last id read and the rows to read.
     QVariantList windowParams(qint64 afterId, int rows) const;
@@ -121,6 +129,13 @@ private:
     ledger::LedgerConditions m_conditions;
     QElapsedTimer m_lastShown; // since rows were last shown
     qint64 m_lastLoadedId = 0;
+    int m_windowRows = 0; // of the next window
+    bool m_windowMayShrink = true; // false once a smaller window did not read faster
+    int m_lastWindowRows = 0; // rows asked of the window before
+    qint64 m_lastWindowMs = -1; // its time, -1 before the first
+    ledger::BalanceInParts m_balance; // of the windows read
+    qint64 m_returnTo = 0; // the AccountancyID tryReturn waits for, 0 with none
+    int m_returnOffset = 0;
     QString m_windowQuery; // its values: windowParams
     QString m_statusText;
     QString m_balanceText;

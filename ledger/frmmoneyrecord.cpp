@@ -753,7 +753,7 @@ void frmMoneyRecord::cmdSave_Click()
         return;
     }
     try {
-        saveMoneyRecord(m_db, d, rules);
+        m_lastSavedId = saveMoneyRecord(m_db, d, rules);
     } catch (const MoneyRefused& refused) {
         mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
         return;

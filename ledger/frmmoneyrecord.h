@@ -39,6 +39,7 @@ public:
     void setRecordID(const QString& id) { m_recordId = id; }
     bool m_bLockForOneMember = false;
     bool m_bIsChanged = false; // a row was stored during this opening
+    qint64 m_lastSavedId = 0; // the AccountancyID of the row stored last, 0 before one is
 
     // Fills the controls and loads the row. False (after a message) when the row does not exist.
     bool Load();

@@ -49,6 +49,34 @@ LedgerConditions ledgerConditions(const mdlDB::Filter& filter)
         f + QStringLiteral(" AND (IsDeleted=0)") };
 }
 
+void BalanceInParts::add(
+    db::Database& database, const mdlDB::SqlCondition& condition, qint64 afterId, std::optional<qint64> lastId)
+{
+    // The same sums as the balance of every row, of the range alone: the rows by AccountancyID.
+    mdlDB::SqlCondition where = QStringLiteral("(")
+        + (condition.isBlank() ? mdlDB::SqlCondition { QStringLiteral("1=1"), {} } : condition)
+        + QStringLiteral(") AND Amount is not Null AND AccountancyID > ?");
+    where.params << afterId;
+    if (lastId) {
+        where += QStringLiteral(" AND AccountancyID <= ?");
+        where.params << *lastId;
+    }
+    db::Recordset sums
+        = database.OpenSnapshot(QStringLiteral("SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE ") + where.sql
+                + QStringLiteral(" GROUP BY BankID, TransactionID"),
+            where.params);
+    for (; !sums.Eof(); sums.MoveNext())
+        m_byType[sums.value(0).toInt()] += mdlDB::dblClearNull(sums.value(1), 0);
+}
+
+double BalanceInParts::total() const
+{
+    double total = 0;
+    for (auto it = m_byType.constBegin(); it != m_byType.constEnd(); ++it)
+        total += mdlDB::ledgerSign(transactionTypeOf(it.key())) * vb::Round(it.value(), 2);
+    return vb::Round(total, 2);
+}
+
 RowColour ledgerRowColour(const QVariant& deletedCell, const QVariant& receiptCell)
 {
     const bool deleted = mdlDB::boolClearNull(deletedCell, false);

@@ -3,9 +3,12 @@
 #include "core/db/filter.h"
 #include "ledger/moneyrecord.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 // What the accountancy list shows and may do, without widgets: its query, the conditions of its
 // rows and of its balance, the colour of a row, and the soft deletion of one row.
@@ -26,6 +29,23 @@ struct LedgerConditions
     mdlDB::SqlCondition balance;
 };
 LedgerConditions ledgerConditions(const mdlDB::Filter& filter);
+
+// The balance of the list's rows summed a range of AccountancyID at a time, as the list reads its
+// rows in windows, so that no step reads every row: the sum of each type of every range, rounded
+// and signed as mdlDB::GetBalanceByFilter rounds and signs its sums, once every range is in.
+class BalanceInParts
+{
+public:
+    void clear() { m_byType.clear(); }
+    // Adds the rows of the condition with afterId < AccountancyID <= lastId, or every AccountancyID
+    // after afterId without lastId. Throws DbError.
+    void add(db::Database& database, const mdlDB::SqlCondition& condition, qint64 afterId,
+        std::optional<qint64> lastId = std::nullopt);
+    double total() const;
+
+private:
+    QMap<int, double> m_byType;
+};
 
 // The colour of a row's text, from its deleted and receipt-number cells: orange for a cancelled
 // receipt, blue for a numbered one, red for a deleted one; none (an invalid value) otherwise.

@@ -42,6 +42,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -240,6 +241,164 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
             0)
             << row;
     EXPECT_EQ(grid->rowCount(), 8);
+}
+
+namespace {
+// Presses the editor's save button from the event loop once the list has opened it (exec()). A
+// dialog still open after a few seconds (a refusal) is closed, so that a failure does not hang.
+void saveInEditorWhenShown(const std::function<void(frmMoneyRecord&)>& fill, bool closeAfter = false)
+{
+    QTimer::singleShot(5000, [] {
+        while (QWidget* open = QApplication::activeModalWidget())
+            open->close();
+    });
+    QTimer::singleShot(0, [fill, closeAfter] {
+        auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        fill(*editor);
+        QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+        if (closeAfter)
+            editor->reject(); // a new row's editor stays open for the next one
+    });
+}
+} // namespace
+
+// A list of many movements, enough for many windows of a list read 40 and then 50 rows at a time:
+// payments of one member and incomes, each fifth deleted and each seventh numbered, amounts in cents.
+class LedgerListTest : public LedgerWindowsTest
+{
+protected:
+    void addManyMovements(int member, int count)
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < count; ++i)
+            addMoney(i % 2 ? QVariant(member) : QVariant(),
+                i % 2 ? TransactionType::MemPayment : TransactionType::Income, 1 + (i * 7919) % 900 + 0.01 * (i % 100),
+                QDateTime(QDate(2024, 1 + i % 12, 1 + i % 28), QTime()), i % 5 == 0, i % 3,
+                i % 7 == 0 ? QVariant(QStringLiteral("%1").arg(i + 1, 9, 10, QChar(u'0'))) : QVariant());
+        txn.commit();
+    }
+};
+
+TEST_F(LedgerListTest, ALongListShowsItsFirstRowsAtOnceAndReadsTheRestInTurnsTellingTheRowsRead)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    addManyMovements(dan, 2000);
+    const ledger::LedgerConditions conditions = ledger::ledgerConditions(mdlDB::Filter());
+    const int listed = mdlDB::GetLongFromSql(
+        *gdbMain, QStringLiteral("Select Count(*) from Accountancy WHERE ") + conditions.grid.sql, {});
+    ASSERT_GT(listed, 1000);
+
+    frmAccountacy::setWindowSizes(40, 50);
+    frmAccountacy list(*m_conf, *gdbMain);
+    list.resize(1200, 400);
+    list.show();
+    QSignalSpy status(&list, &frmAccountacy::statusTextChanged);
+    QSignalSpy finished(&list, &frmAccountacy::loadFinished);
+    // The event loop's turns while the list loads.
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start(0);
+    list.LoadData(false);
+    // The first rows are shown when LoadData returns, with the rows read so far as the status.
+    EXPECT_EQ(list.grid()->rowCount(), 40);
+    EXPECT_FALSE(list.isFullyLoaded());
+    EXPECT_FALSE(list.areTotalsKnown());
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_EQ(
+        status.at(0).at(0).toString(), mdlGUI::FillTemplate(mdlParashot::GetResString(4660), QStringLiteral("40"), 1));
+    ASSERT_TRUE(finished.wait(10000));
+    frmAccountacy::setWindowSizes(120, 5000);
+    // The rest came in turns of the event loop: more turns than the three windows a doubling from
+    // 50 rows would need at the least.
+    EXPECT_GT(turns, 3);
+    EXPECT_EQ(list.grid()->rowCount(), listed);
+    ASSERT_TRUE(list.areTotalsKnown());
+    EXPECT_EQ(list.statusText(), mdlGUI::FillTemplate(mdlParashot::GetResString(2528), QString::number(listed), 1));
+    const double balance = mdlDB::GetBalanceByFilter(*gdbMain, conditions.balance);
+    EXPECT_EQ(list.balanceText().toDouble(), balance);
+    EXPECT_NE(balance, 0);
+}
+
+TEST_F(LedgerListTest, AMovementSavedFromTheEditorIsShownSelectedInItsPlaceInTheSameSort)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    addManyMovements(dan, 1500);
+    struct Case
+    {
+        const char* name;
+        int sortItem; // -1: in the order read
+        bool ascending;
+        int row; // the row edited, past the first windows
+    };
+    const Case cases[] = { { "in the order read", -1, true, 900 }, { "by amount, descending", 4, false, 700 },
+        { "by type", 3, true, 1000 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmAccountacy::setWindowSizes(40, 50);
+        frmAccountacy list(*m_conf, *gdbMain);
+        list.resize(1200, 400);
+        list.show();
+        GridControl* grid = list.grid();
+        grid->clearSortOrder();
+        if (c.sortItem >= 0) {
+            grid->findColumn(c.sortItem)->setSortAscending(c.ascending);
+            grid->addSortColumn(grid->findColumn(c.sortItem));
+        }
+        list.LoadData(true); // keeps that sort order
+        QSignalSpy finished(&list, &frmAccountacy::loadFinished);
+        ASSERT_TRUE(finished.wait(10000));
+        // A member's payment the editor changes whole: neither numbered nor deleted.
+        int edit = c.row;
+        while (
+            grid->rowValue(edit, 1).isNull() || !grid->rowValue(edit, 15).isNull() || grid->rowValue(edit, 14).toBool())
+            ++edit;
+        grid->setFocusedRow(edit);
+        grid->setTopRow(edit - 4);
+        ASSERT_EQ(grid->topRow(), edit - 4);
+        const qint64 edited = grid->rowValue(edit, 0).toLongLong();
+
+        // OK in the editor: the list reads its rows again from the first window and then shows the
+        // edited row selected, four rows below the top as before, where its new amount put it.
+        saveInEditorWhenShown([](frmMoneyRecord& editor) { editor.txtAmount->setText(QStringLiteral("450.5")); });
+        list.executeCommand(CommandID::ID_TB_VIEWACCOUNTANCY);
+        EXPECT_EQ(field(edited, "Amount").toDouble(), 450.5);
+        ASSERT_TRUE(list.isFullyLoaded() || finished.wait(10000));
+        const int row = grid->focusedRow();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(grid->rowValue(row, 0).toLongLong(), edited);
+        EXPECT_EQ(grid->selectedRows(), QList<int>({ row }));
+        EXPECT_EQ(row - grid->topRow(), 4);
+        if (c.sortItem < 0) {
+            EXPECT_EQ(grid->topRow(), edit - 4);
+        }
+        ASSERT_EQ(grid->sortOrder().size(), c.sortItem < 0 ? 0 : 1);
+
+        // A row added in the editor is the one shown selected after it closes.
+        const int before = rowCount();
+        saveInEditorWhenShown(
+            [dan](frmMoneyRecord& editor) {
+                editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(dan));
+                editor.txtAmount->setText(QStringLiteral("77"));
+            },
+            true);
+        list.executeCommand(CommandID::ID_TB_ADDACCOUNTANCY);
+        ASSERT_EQ(rowCount(), before + 1);
+        const qint64 added
+            = mdlDB::GetLongFromSql(*gdbMain, QStringLiteral("Select Max(AccountancyID) from Accountancy"));
+        ASSERT_TRUE(list.isFullyLoaded() || finished.wait(10000));
+        const int addedRow = grid->focusedRow();
+        ASSERT_GE(addedRow, 0);
+        EXPECT_EQ(grid->rowValue(addedRow, 0).toLongLong(), added);
+        EXPECT_EQ(grid->selectedRows(), QList<int>({ addedRow }));
+        const int y = grid->view()->rowViewportPosition(addedRow);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(y + grid->view()->rowHeight(addedRow), grid->view()->viewport()->height());
+        grid->clearSortOrder();
+        list.unload();
+        frmAccountacy::setWindowSizes(120, 5000);
+    }
 }
 
 // The ledger's editor, as the list opens it for a new row (exec()), checks and saves by the rules
