@@ -61,6 +61,7 @@ enum TextId {
     kPrintProgramFile = 4291,
     kDatabaseReplaced = 4292,
     kNumberOutOfRange = 4310,
+    kNumberNotWhole = 4671,
 };
 
 // The data layer's words for a database file replaced or removed under the open connection; the file
@@ -269,6 +270,10 @@ QString userErrorText(const std::exception& e, const QString& file)
     // A number of our own reading: the user reads which one in the UI language, the log the rest.
     if (const auto* range = dynamic_cast<const NumberOutOfRange*>(&e)) {
         const QString told = mdlGUI::FillSubject(mdlParashot::GetResString(kNumberOutOfRange), range->value(), 1);
+        return isTranslated(told) ? told : own;
+    }
+    if (const auto* notWhole = dynamic_cast<const NumberNotWhole*>(&e)) {
+        const QString told = mdlGUI::FillSubject(mdlParashot::GetResString(kNumberNotWhole), notWhole->value(), 1);
         return isTranslated(told) ? told : own;
     }
     // A file failure is ours to tell: its cause in the UI language naming the file, without the

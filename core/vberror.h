@@ -46,6 +46,23 @@ private:
     QString m_value;
 };
 
+// A number that is not whole where a whole number is read (error 13, Type mismatch): a real stored in a
+// column of codes or keys (2.6), which names no entry. value is the number as stored, so that the
+// message names it.
+class NumberNotWhole : public VbError
+{
+public:
+    explicit NumberNotWhole(const QString& value)
+        : VbError(13, QStringLiteral("Not a whole number: ") + value)
+        , m_value(value)
+    {
+    }
+    const QString& value() const { return m_value; }
+
+private:
+    QString m_value;
+};
+
 // The description of any caught exception, as an error box shows it: never the places in the program
 // that it passed (see withContext).
 inline QString errorDescription(const std::exception& e)

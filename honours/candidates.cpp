@@ -59,13 +59,13 @@ QString defaultFieldText(const QString& field, const QVariant& value, const QStr
     if (field == QLatin1String("ShevetID")) {
         if (value.isNull())
             return defaultText;
-        const int n = value.toInt();
+        const int n = mdlDB::codeClearNull(value, -1);
         return n >= 0 && n <= 2 ? mdlParashot::GetResString(1616 + n) : defaultText;
     }
     if (field == QLatin1String("ParashaID")) {
         if (value.isNull())
             return defaultText;
-        const QString name = mdlParashot::GetParashaName(value.toInt());
+        const QString name = mdlParashot::GetParashaName(mdlDB::codeClearNull(value, -1));
         return name.isEmpty() ? defaultText : name;
     }
     // Yes/No flags.
@@ -128,17 +128,9 @@ std::optional<int> optInt(const db::RawValue& v)
         return std::nullopt;
     if (v.kind == db::RawValue::Kind::Integer && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
         return int(v.integer);
-    const QVariant read = db::valueAsRead(v.toVariant(), db::FieldType::Long);
-    // A number beyond a whole number's range, a text that reads as no number and bytes name no entry,
-    // where they read as 0 (a Cohen, a regular member).
-    if (mdlDB::holdsNoNumber(read))
-        return std::nullopt;
-    if (db::isNumberType(read)) {
-        const double whole = std::nearbyint(read.toDouble());
-        if (!(whole >= double(INT32_MIN) && whole <= double(INT32_MAX)))
-            return std::nullopt;
-    }
-    return mdlDB::lngClearNull(read);
+    // A number beyond a whole number's range or not whole, a text that reads as no number and bytes
+    // name no entry, where they read as 0 (a Cohen, a regular member) or the code they round to.
+    return mdlDB::storedCode(db::valueAsRead(v.toVariant(), db::FieldType::Long));
 }
 
 int wholeOr(const db::RawValue& v, int fallback)

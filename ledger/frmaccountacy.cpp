@@ -114,14 +114,14 @@ frmAccountacy::frmAccountacy(clsAppConf& conf, db::Database& database, QWidget* 
     }
     for (int c : { 5, 7, 10 })
         m_grid->findColumn(c)->setFormatter(dateText);
-    // Coded values shown as their texts.
+    // Coded values shown as their texts; a Null as nothing, any other code as stored.
     const Dictionary funds = mdlDBGridTranslate::fundNamesDictionary(m_conf);
     mdlDBGridTranslate::TransSimpleGridColumnByList(
-        m_grid, m_grid->findColumn(12), 1720, 0, 4, 0, &funds, true, QStringLiteral(" "), -1);
+        m_grid, m_grid->findColumn(12), 1720, 0, 4, 0, &funds, false, QString(), 0);
     mdlDBGridTranslate::TransSimpleGridColumnByList(
-        m_grid, m_grid->findColumn(3), 1900, 0, 8, 1, nullptr, true, QStringLiteral(" "), -1);
+        m_grid, m_grid->findColumn(3), 1900, 0, 8, 1, nullptr, false, QString(), 0);
     mdlDBGridTranslate::TransSimpleGridColumnByList(
-        m_grid, m_grid->findColumn(8), 1500, 0, 3, 0, nullptr, true, QStringLiteral(" "), -1);
+        m_grid, m_grid->findColumn(8), 1500, 0, 3, 0, nullptr, false, QString(), 0);
     mdlDBGridTranslate::TransGridBooleanColumn(m_grid->findColumn(kDeletedColumn), 1942, 1943, m_grid);
     // Row colours come from the row's own cells: no database access while drawing.
     m_grid->setRowTextColour([this](int record) {

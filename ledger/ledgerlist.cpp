@@ -25,14 +25,15 @@ const QList<int>& ledgerCaptionIds()
 
 QString ledgerBaseQuery()
 {
-    // A Null text shows as a single blank and a Null code as -1, so that the grid's value
-    // translation gives them the blank caption.
+    // A Null text shows as a single blank. A code is read as stored: the grid's value translation
+    // shows a known code by its name, a Null as nothing and any other code (-1 too) as stored, as a
+    // receipt does.
     return QStringLiteral("SELECT AccountancyID , MemberID , IIF(MemberName Is Null, ' ', MemberName), "
-                          "IIF(TransactionID is NULL,-1, TransactionID) , Amount, [TransactionDate], "
+                          "TransactionID , Amount, [TransactionDate], "
                           "IIF(Comment Is Null, ' ',Comment) , [PayDate] As PayDate, "
-                          "IIF(PaymentTypeID is NULL,-1,PaymentTypeID) , IIF(CheckNumber Is Null, ' ',CheckNumber), "
+                          "PaymentTypeID , IIF(CheckNumber Is Null, ' ',CheckNumber), "
                           "[CheckExpirationDate], IIF(ManualReceiptID Is Null, ' ', ManualReceiptID) , "
-                          "IIF(BankID is NULL, -1, BankID) , IIF(Proof Is Null, ' ',Proof) , IsDeleted , "
+                          "BankID , IIF(Proof Is Null, ' ',Proof) , IsDeleted , "
                           "AutoReceiptID,  IIF(lng6 is Null, ' ', lng6) FROM Accountancy");
 }
 

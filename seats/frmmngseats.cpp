@@ -82,8 +82,11 @@ frmMngSeats::frmMngSeats(clsAppConf& conf, db::Database& database, SeatDialogSer
     Dictionary validity;
     mdlParashot::FillMoadimDictionary(&validity, 5770, -1, true, 3252, true);
     mdlDBGridTranslate::TransSimpleGridColumnByDict(m_grid, m_grid->findColumn(2), &validity);
-    m_grid->findColumn(0)->setFormatter(
-        [this](const QVariant& value) { return m_memberNames.value(value.toInt(), value.toString()); });
+    m_grid->findColumn(0)->setFormatter([this](const QVariant& value) {
+        // A key that names no listed member (one that is not whole too) shows as stored.
+        const std::optional<qint32> id = mdlDB::storedCode(value);
+        return id ? m_memberNames.value(*id, value.toString()) : value.toString();
+    });
     if (gblnRTL)
         setLayoutDirection(Qt::RightToLeft);
 
@@ -166,7 +169,8 @@ void frmMngSeats::LoadData(bool keepSettings)
         // Only the members that hold a listed seat are named: the name column shows no other.
         QSet<int> holders;
         for (const QVector<QVariant>& row : rows)
-            holders.insert(row[0].toInt());
+            if (const std::optional<qint32> id = mdlDB::storedCode(row[0]))
+                holders.insert(*id);
         m_memberNames.clear();
         db::Recordset members
             = m_db.OpenForwardOnly(QStringLiteral("Select MemberID, Family, FirstName, MidName From Members"));

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QCollator& hebrewCollator()
@@ -330,7 +331,16 @@ QString GridColumn::displayText(const QVariant& value) const
     const bool yesNo = value.typeId() == QMetaType::Bool;
     if (!m_constraints.isEmpty() && !isEmptyValue(value)) {
         bool ok = yesNo;
-        const qint64 key = yesNo ? (value.toBool() ? -1 : 0) : value.toLongLong(&ok);
+        qint64 key = yesNo ? (value.toBool() ? -1 : 0) : 0;
+        if (value.typeId() == QMetaType::Double) {
+            // A real names the value it is: one that is not whole (2.6) names no constraint's value,
+            // never the one it would round to, and shows as stored below.
+            const double real = value.toDouble();
+            ok = std::fabs(real) < 9.2e18 && real == std::trunc(real);
+            key = ok ? qint64(real) : 0;
+        } else if (!yesNo) {
+            key = value.toLongLong(&ok);
+        }
         if (ok)
             for (const GridConstraint& c : m_constraints)
                 if (c.value == key)

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <atomic>
 #include <cmath>
@@ -417,16 +418,23 @@ bool holdsNoNumber(const QVariant& value)
     return value.typeId() == QMetaType::QByteArray || (value.typeId() == QMetaType::QString && !vb::IsNumeric(value));
 }
 
+std::optional<qint32> storedCode(const QVariant& value)
+{
+    if (vb::IsNull(value) || holdsNoNumber(value))
+        return std::nullopt;
+    // A number that is not whole (a real stored in a column of codes, or a text of one) names no entry,
+    // as one beyond a whole number's range does: never the code it would round to.
+    if (db::isNumberType(value) || value.typeId() == QMetaType::QString) {
+        const double number = vb::CDbl(value);
+        if (number != std::trunc(number) || !(number >= double(INT32_MIN) && number <= double(INT32_MAX)))
+            return std::nullopt;
+    }
+    return lngClearNull(value);
+}
+
 qint32 codeClearNull(const QVariant& value, qint32 defaultValue)
 {
-    if (holdsNoNumber(value))
-        return defaultValue;
-    if (db::isNumberType(value)) {
-        const double whole = std::nearbyint(value.toDouble());
-        if (!(whole >= double(INT32_MIN) && whole <= double(INT32_MAX)))
-            return defaultValue;
-    }
-    return lngClearNull(value, defaultValue);
+    return vb::IsNull(value) ? defaultValue : storedCode(value).value_or(defaultValue);
 }
 
 qint16 intClearNull(const QVariant& value, qint16 defaultValue)
@@ -466,6 +474,12 @@ std::optional<qint32> StoredNumbers::operator()(const QString& field)
         const QVariant value = m_row.value(field);
         if (vb::IsNull(value))
             return std::nullopt;
+        // A real that is not whole names no entry: never the number it would round to.
+        if (db::isNumberType(value) || (value.typeId() == QMetaType::QString && vb::IsNumeric(value))) {
+            const double number = vb::CDbl(value);
+            if (number != std::trunc(number))
+                throw NumberNotWhole(storedValueText(value));
+        }
         return lngClearNull(value);
     } catch (const std::exception&) {
         if (!m_failure)
@@ -540,8 +554,14 @@ QString storedValueText(const QVariant& stored)
     const QDateTime named = storedDateOf(stored);
     if (stored.typeId() == QMetaType::QDateTime && named.isValid())
         return db::shortDateText(named);
-    if (stored.typeId() == QMetaType::Double)
-        return QString::number(stored.toDouble(), 'g', 17);
+    // A whole number in its digits, any other in the shortest text that reads as it again: 2.6, not
+    // 2.6000000000000001.
+    if (stored.typeId() == QMetaType::Double) {
+        const double number = stored.toDouble();
+        if (std::fabs(number) < 1e17 && number == std::trunc(number))
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
     return stored.toString();
 }
 

@@ -58,9 +58,14 @@ qint16 intClearNull(const QVariant& value, qint16 defaultValue = 0);
 // (another program's, or an empty one), or bytes (a blob), whatever they hold.
 bool holdsNoNumber(const QVariant& value);
 // A stored code or key as a report reads it: lngClearNull's number, and the default also for a
-// number beyond a whole number's range and for a value that holds no number (holdsNoNumber), which
-// name no entry (a report shows the row, as for any code that names no entry, and never fails on it).
+// number beyond a whole number's range, for one that is not whole and for a value that holds no
+// number (holdsNoNumber), which name no entry (a report shows the row, as for any code that names no
+// entry, and never fails on it).
 qint32 codeClearNull(const QVariant& value, qint32 defaultValue);
+// The code or key a stored value names: none for Null, for a value that holds no number
+// (holdsNoNumber), for a number that is not whole (2.6, which names no entry rather than the code it
+// would round to) and for one beyond a whole number's range.
+std::optional<qint32> storedCode(const QVariant& value);
 double dblClearNull(const QVariant& value, double defaultValue = 0);
 // A stored amount as a report sums it: dblClearNull's number, and the default also for a value that
 // holds no number (holdsNoNumber), which adds nothing to a sum and never fails a report.

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -415,13 +416,18 @@ struct SqlValue
 };
 // The magnitude below which a real's whole value is a 64-bit whole number.
 inline constexpr double kWhole64Limit = 9.2e18;
+// Whether a real stored in a whole-number column reads as the whole number it names: a whole real
+// within the 64-bit whole numbers. Any other (2.6, an infinity, not a number, 1e300) is read as the
+// real it is, as a text there is read as the text, so that no code reads as another.
+inline bool readsAsWhole(double real) { return std::fabs(real) < kWhole64Limit && real == std::trunc(real); }
 QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throws DbError
 // The value as coerceForField stores it, except what a stored row held that the column cannot: a text
 // longer than its column cut to its size with the mark fitTextMark, and a number whose whole value lies
 // beyond a whole-number column's range kept as that whole number (a 64-bit one, or the rounded real
-// beyond that), a text that a date, number or Yes/No column cannot read as that text, and bytes (a
-// blob) in such a column as no value (No in a Yes/No column). Throws DbError for what coerceForField
-// refuses otherwise.
+// beyond that), a real that is not whole (which a whole-number column reads as the real it is) as it
+// is, a text that a date, number or Yes/No column cannot read as that text, and bytes (a blob) in such
+// a column as no value (No in a Yes/No column). Throws DbError for what coerceForField refuses
+// otherwise.
 QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value);
 // True for a name the layer may write into SQL unquoted (a schema, a function): a letter or an
 // underscore, then letters, digits and underscores.

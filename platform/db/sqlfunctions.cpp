@@ -394,10 +394,12 @@ QVariant valueAsRead(const QVariant& stored, FieldType type)
     case FieldType::Integer:
     case FieldType::Byte: {
         if (stored.typeId() == QMetaType::Double) {
-            const double whole = std::nearbyint(stored.toDouble());
-            if (whole >= INT32_MIN && whole <= INT32_MAX)
-                return QVariant(int(whole));
-            return std::fabs(whole) < kWhole64Limit ? QVariant(qint64(whole)) : QVariant(whole);
+            // A whole real as the whole number it names; any other as the real it is (see readsAsWhole).
+            const double real = stored.toDouble();
+            if (!readsAsWhole(real))
+                return stored;
+            const auto whole = qint64(real);
+            return whole >= INT32_MIN && whole <= INT32_MAX ? QVariant(int(whole)) : QVariant(whole);
         }
         const qint64 v = stored.toLongLong();
         return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);

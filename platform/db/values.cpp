@@ -67,8 +67,14 @@ QVariant readValue(sqlite3_value* value, FieldType type)
             const qint64 v = sqlite3_value_int64(value);
             return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
         }
-        if (storage == SQLITE_FLOAT)
-            return QVariant(int(std::nearbyint(sqlite3_value_double(value))));
+        if (storage == SQLITE_FLOAT) {
+            // A whole real as the whole number it names; any other as the real it is (see readsAsWhole).
+            const double real = sqlite3_value_double(value);
+            if (!readsAsWhole(real))
+                return QVariant(real);
+            const auto whole = qint64(real);
+            return whole >= INT32_MIN && whole <= INT32_MAX ? QVariant(int(whole)) : QVariant(whole);
+        }
         break;
     case FieldType::YesNo:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
@@ -557,9 +563,13 @@ QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value)
                 return QVariant(whole);
             break;
         }
+        // A real that a whole-number column reads as the real it is (2.6, 1e300) as it is.
+        if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            && !readsAsWhole(value.toDouble()))
+            return QVariant(value.toDouble());
         const double d = std::nearbyint(numberOf(value));
         if (std::isfinite(d) && (d < double(lo) || d > double(hi)))
-            return std::fabs(d) < kWhole64Limit ? QVariant(qint64(d)) : QVariant(d);
+            return QVariant(qint64(d));
         break;
     }
     case FieldType::Date:

@@ -59,9 +59,9 @@ Q_ALWAYS_INLINE Cell readCell(sqlite3_stmt* stmt, int column, FieldType type, Ro
         if (storage == SQLITE_INTEGER)
             return intCell(sqlite3_value_int64(value));
         if (storage == SQLITE_FLOAT) {
-            // A real beyond the 64-bit whole numbers stays the real it is.
-            const double whole = std::nearbyint(sqlite3_value_double(value));
-            return std::fabs(whole) < kWhole64Limit ? intCell(qint64(whole)) : realCell(whole);
+            // A whole real as the whole number it names; any other as the real it is (see readsAsWhole).
+            const double real = sqlite3_value_double(value);
+            return readsAsWhole(real) ? intCell(qint64(real)) : realCell(real);
         }
         break;
     case FieldType::YesNo:

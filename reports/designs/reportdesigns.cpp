@@ -854,15 +854,16 @@ std::unique_ptr<ReportDesign> receiptDesign(const QString& name, int paper, bool
     d->FormulaSyntax = BasicSyntax;
     d->addFormula(QStringLiteral("lblPaymentTypeTitle")).syntax = BasicSyntax;
     d->setFormulaText(QStringLiteral("lblPaymentTypeTitle"), QStringLiteral("formula = \"@ReplaceMe1\""));
-    // The four known means by name; any other stored code as stored, none (NULL) empty: a receipt
-    // never names a means the movement does not hold.
+    // The four known means by name; any other stored code as stored (2.6 too, which names none, in
+    // its own digits), none (NULL) empty: a receipt never names a means the movement does not hold.
     d->addFormula(QStringLiteral("lblPaymentTypeData"));
     d->setFormulaText(QStringLiteral("lblPaymentTypeData"),
         QStringLiteral("formula = IIF(IsNull({Accountancy.PaymentTypeID}), \"\", "
                        "IIF({Accountancy.PaymentTypeID} = 0, \"@ReplaceMe0\", "
                        "IIF({Accountancy.PaymentTypeID} = 1, \"@ReplaceMe1\", "
                        "IIF({Accountancy.PaymentTypeID} = 2, \"@ReplaceMe2\", "
-                       "IIF({Accountancy.PaymentTypeID} = 3, \"@ReplaceMe3\", CStr({Accountancy.PaymentTypeID}))))))"));
+                       "IIF({Accountancy.PaymentTypeID} = 3, \"@ReplaceMe3\", "
+                       "CStr({Accountancy.PaymentTypeID}, \"0.###############\"))))))"));
     d->addFormula(QStringLiteral("lblPaymentTypeDetails"));
     d->setFormulaText(QStringLiteral("lblPaymentTypeDetails"),
         QStringLiteral("formula = IIF({Accountancy.PaymentTypeID} = 1, \"@ReplaceMe1Title2 \" & "

@@ -253,6 +253,11 @@ bool addSharedColumns(const db::Recordset& source, const db::Recordset& target, 
             break;
         default:
             expression = storeFunction(to.type) + u'(' + x + u')';
+            // A real in a whole-number column (2.6) is kept as stored by the row copier, where the
+            // column's store form would round it to a code it does not name.
+            if (storeKindOf(to.type) == 1)
+                expression = QStringLiteral("CASE WHEN typeof(%1) = 'real' THEN rpt_row_copy() ELSE %2 END")
+                                 .arg(x, expression);
             break;
         }
         if (computedText)

@@ -46,6 +46,41 @@ TEST(NullSafeReaders, GiveTheDefaultOnlyForNullOrUnreadableValues)
     EXPECT_EQ(EmptyStringToNull(QStringLiteral(" a ")).toString(), QStringLiteral(" a "));
 }
 
+// A stored code or key names the entry of its number only when it is a whole number within a whole
+// number's range: a real that is not whole (2.6, as another program may store it) names none, where
+// it read as the code it rounds to (2.6 as 3, a credit card); a notice names it as stored.
+TEST(NullSafeReaders, AStoredCodeNamesAnEntryOnlyAsAWholeNumber)
+{
+    const struct
+    {
+        QVariant stored;
+        std::optional<qint32> code;
+        const char* told;
+    } cases[] = {
+        { 3, 3, "3" },
+        { 3.0, 3, "3" },
+        { -1, -1, "-1" },
+        { QStringLiteral("3"), 3, "3" },
+        { 2.6, std::nullopt, "2.6" },
+        { 2.5, std::nullopt, "2.5" },
+        { 3.9, std::nullopt, "3.9" },
+        { -0.4, std::nullopt, "-0.4" },
+        { QStringLiteral("2.6"), std::nullopt, "2.6" },
+        { 1e300, std::nullopt, "1e+300" },
+        { qint64(5000000000), std::nullopt, "5000000000" },
+        { QStringLiteral("abc"), std::nullopt, "abc" },
+        { QVariant(), std::nullopt, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        EXPECT_EQ(storedCode(c.stored), c.code);
+        EXPECT_EQ(codeClearNull(c.stored, -7), c.code.value_or(-7));
+        if (c.told) {
+            EXPECT_EQ(storedValueText(c.stored).toStdString(), c.told);
+        }
+    }
+}
+
 TEST_F(ReaderTest, SingleValueQueries)
 {
     addMember(QStringLiteral("Cohen"), QStringLiteral("Dan"));

@@ -659,7 +659,7 @@ TEST_F(RecordsetTest, ASetThatKeepsStoredValuesWritesWhatItsColumnsCannotHold)
         { qint64(-2147483649), qint64(-2147483649) },
         { qint64(9007199254740993), qint64(9007199254740993) }, // beyond a double's whole numbers
         { 32768, 32768 }, // beyond an Integer column
-        { 40000.5, 40000 }, // rounded half to even, as a whole-number column stores
+        { 40000.5, 40000.5 }, // not whole: kept as stored, as the column reads it
         { QStringLiteral("70000"), 70000 },
         { 1e30, 1e30 },
         { 12, 12 },
@@ -802,6 +802,54 @@ TEST_F(RecordsetTest, AStoredDateThatNamesNoDayReadsAsTheNumberStored)
             EXPECT_FALSE(rs.value(0).toDateTime().isValid());
         else
             EXPECT_EQ(rs.value(0), c.read);
+    }
+}
+
+// A real stored in a whole-number column reads as the whole number it names only when it is one:
+// any other (2.6, 2.5, 1e300, an infinity) reads as the real stored, by every way of reading a row,
+// so that no code reads as the one it would round to; a set that keeps stored values writes it back as
+// it was. 2.6 read as 3, and 1e300 was converted to a whole number with no range at all.
+TEST_F(RecordsetTest, ARealInAWholeNumberColumnReadsAsStoredUnlessItIsWhole)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        QVariant stored;
+        QVariant read;
+    } cases[] = {
+        { 2.6, 2.6 },
+        { 2.5, 2.5 },
+        { 3.9, 3.9 },
+        { -0.5, -0.5 },
+        { 1e300, 1e300 },
+        { inf, inf },
+        { -inf, -inf },
+        { 3.0, 3 },
+        { -1.0, -1 },
+        { 5e9, qint64(5000000000) },
+        { QVariant(), QVariant() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        m_db->Execute(QStringLiteral("Delete from People"));
+        m_db->Execute(QStringLiteral("Insert into People (Family, Age) values ('Cohen', ?)"), { c.stored });
+        const Recordset rs = m_db->OpenSnapshot(QStringLiteral("Select Age from People"));
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.value(0), c.read) << "a record set";
+        EXPECT_EQ(rs.storedValue(0), c.read);
+        EXPECT_EQ(m_db->lookup(QStringLiteral("Select Age from People")).value_or(QVariant()), c.read) << "a lookup";
+        const auto rows = m_db->readRows(QStringLiteral("Select Age from People"), {});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.front().value(0), c.read) << "rows read at once";
+        EXPECT_EQ(valueAsRead(c.stored, FieldType::Integer), c.read) << "a function's argument";
+        // Written back by a set that keeps stored values, and read again as it was.
+        Recordset keeping = m_db->OpenRecordset(QStringLiteral("Select Age from People"));
+        keeping.keepStoredValues();
+        keeping.Edit();
+        keeping.setValue(0, rs.value(0));
+        keeping.Update();
+        const Recordset again = m_db->OpenSnapshot(QStringLiteral("Select Age from People"));
+        EXPECT_EQ(again.value(0), c.read) << "kept by a set that keeps stored values";
     }
 }
 

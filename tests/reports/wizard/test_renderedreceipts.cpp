@@ -363,12 +363,14 @@ TEST_F(ReceiptsOfStoredValues, NameOnlyTheMeansAndAmountStored)
         QVariant amount; // invalid: the row's own
     };
     const QString card = GetResString(1503);
-    // The first run produces the receipts, the second reprints them.
+    // The first run produces the receipts, the others reprint them.
     const std::vector<std::vector<Stored>> runs {
         { { QStringLiteral("pp"), QStringLiteral("pp"), {} }, { QString(""), QString(), {} },
             { 99, QStringLiteral("99"), {} } },
         { { QVariant(), QString(), QStringLiteral("garbage") }, { 3, card, {} },
             { qint64(5000000000), QStringLiteral("5000000000"), {} } },
+        // A real that is not whole names no means, never the one it rounds to (2.6 a credit card).
+        { { 2.6, QStringLiteral("2.6"), {} }, { 2.5, QStringLiteral("2.5"), {} }, { 3.9, QStringLiteral("3.9"), {} } },
     };
     const ReceiptCase size { "medium", &frmProduceReceipts::OptionMedium, false, true };
     for (size_t run = 0; run < runs.size(); ++run) {
