@@ -419,13 +419,19 @@ void frmMoneyRecord::loadRow(qint64 id)
     const LoadedMoneyRecord loaded = loadMoneyRecord(m_db, id, moneyRules(m_conf));
     const MoneyDraft& d = loaded.draft;
     lblCaption->setText(T(1979));
+    m_unreadNumbers = loaded.unreadNumbers;
     if (vb::IsNull(d.memberId) && !isMemberType(d.transactionType)) {
         cboSourcefreeString->setEditText(d.memberName);
     } else {
-        const int index = cboMembers->findData(d.memberId.toInt());
-        cboMembers->setCurrentIndex(index >= 0 ? index : (cboMembers->count() > 0 ? 0 : -1));
+        // A stored member that names no member of the list shows none, is told, and is stored again
+        // as it was unless the user chooses a member.
+        const int index = vb::IsNull(d.memberId) ? -1 : cboMembers->findData(d.memberId.toInt());
+        cboMembers->setCurrentIndex(index);
+        if (index < 0)
+            cboMembers->setEditText(QString());
+        if (index < 0 && !vb::IsNull(d.memberId))
+            m_unreadNumbers.insert(QStringLiteral("MemberID"), d.memberId);
     }
-    m_unreadNumbers = loaded.unreadNumbers;
     const auto unread = [this](const char* column) { return m_unreadNumbers.contains(QString::fromLatin1(column)); };
     txtAmount->setText(unread("Amount") ? QString() : vb::CStr(d.amount.value_or(0.0)));
     mdlGUI::ShowStoredText(txtCommitmentReason, d.comment);
@@ -518,7 +524,8 @@ void frmMoneyRecord::tellKeptDates(const MoneyDraft& d, bool knownType)
     for (const auto& date : dates)
         if (date.shown.kept && (date.used || !vb::IsNull(date.shown.stored)))
             kept.append({ T(date.caption), date.shown.stored });
-    const std::pair<const char*, int> numbers[] = { { "Amount", 801 }, { "PaymentTypeID", 804 }, { "BankID", 809 } };
+    const std::pair<const char*, int> numbers[]
+        = { { "MemberID", 1813 }, { "Amount", 801 }, { "PaymentTypeID", 804 }, { "BankID", 809 } };
     for (const auto& [column, caption] : numbers) {
         const auto stored = m_unreadNumbers.constFind(QString::fromLatin1(column));
         if (stored != m_unreadNumbers.cend())
@@ -689,6 +696,7 @@ MoneyDraft frmMoneyRecord::draft() const
             if (stillNone && m_unreadNumbers.contains(QString::fromLatin1(column)))
                 d.keptColumns.insert(QString::fromLatin1(column));
         };
+        keep("MemberID", cboMembers->currentIndex() < 0 && cboMembers->currentText().trimmed().isEmpty());
         keep("Amount", txtAmount->text().trimmed().isEmpty());
         keep("PaymentTypeID", cboPaymentType->currentIndex() < 0);
         keep("BankID", cboTargetBank->currentIndex() < 0);

@@ -60,22 +60,16 @@ bool storedRowLocked(const db::Recordset& row, const MoneyRules& rules)
 }
 
 // True when the stored value reads as a whole number or is Null: a code the windows can hold.
-bool readsAsCode(const QVariant& stored)
-{
-    try {
-        mdlDB::lngClearNull(stored);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+bool readsAsCode(const QVariant& stored) { return vb::IsNull(stored) || mdlDB::storedCode(stored).has_value(); }
 
 // The stored TransactionID as a type; a Null is a commitment, and a number beyond a whole number
 // names no type.
 TransactionType storedType(const db::Recordset& row)
 {
     const QVariant stored = row.value(QStringLiteral("TransactionID"));
-    return vb::IsNull(stored) ? TransactionType::MemDebit : transactionTypeOf(stored.toLongLong());
+    // A type that is not whole (2.6) names none, as one beyond a whole number does: never the one it
+    // would round to.
+    return vb::IsNull(stored) ? TransactionType::MemDebit : transactionTypeOf(mdlDB::storedCode(stored).value_or(0));
 }
 
 MoneyRowState stateOf(const db::Recordset& row, const MoneyRules& rules)
@@ -160,8 +154,11 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     if (e.subType && !vb::IsNull(d.subType))
         rs.setValue(Accountancy::SubType, d.subType);
     if (isMemberType(type)) {
-        rs.setValue(QStringLiteral("MemberID"), d.memberId);
-        rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
+        // A stored member that the editor could not show stays as stored, with the name stored beside it.
+        if (!d.keptColumns.contains(QStringLiteral("MemberID"))) {
+            rs.setValue(QStringLiteral("MemberID"), d.memberId);
+            rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
+        }
     } else {
         rs.setValue(QStringLiteral("MemberID"), QVariant());
         rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
@@ -199,7 +196,9 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     // with a means kept as stored: the boxes that showed no means could not show what applies to it.
     const bool meansKept = d.keptColumns.contains(QStringLiteral("PaymentTypeID"));
     if (!meansKept)
-        rs.setValue(QStringLiteral("CheckNumber"), e.checkNumber ? QVariant(d.checkNumber.trimmed()) : QVariant());
+        rs.setValue(QStringLiteral("CheckNumber"),
+            e.checkNumber ? mdlDB::textOverRowAsRead(d.asRead, QStringLiteral("CheckNumber"), d.checkNumber.trimmed())
+                          : QVariant());
     // Paid in cash, the due date is the pay date: with a pay date kept as stored it stays as stored.
     if (!meansKept && !(payDateKept && !e.dueDate))
         setDate(QStringLiteral("CheckExpirationDate"), dateOrNull(dates.dueDate));
@@ -220,14 +219,18 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
 
 void writeCommonFields(db::Recordset& rs, const MoneyDraft& d, EditScope scope)
 {
-    rs.setValue(QStringLiteral("Comment"), d.comment);
+    // A text box left empty over a stored Null leaves the Null: the box showed it empty.
+    const auto setText = [&rs, &d](const QString& column, const QString& text) {
+        rs.setValue(column, mdlDB::textOverRowAsRead(d.asRead, column, text));
+    };
+    setText(QStringLiteral("Comment"), d.comment);
     const bool receiptBoxes = scope == EditScope::Receipt
         || (scope == EditScope::Full && enabledFor(d.transactionType, d.paymentMeans).payment);
     if (receiptBoxes)
-        rs.setValue(QStringLiteral("ManualReceiptID"), manualReceiptValue(d.manualReceiptText));
+        setText(QStringLiteral("ManualReceiptID"), manualReceiptValue(d.manualReceiptText));
     rs.setValue(Accountancy::ReceiptBook, wholeOrNull(d.bookText));
     if (receiptBoxes)
-        rs.setValue(QStringLiteral("Proof"), d.proof);
+        setText(QStringLiteral("Proof"), d.proof);
 }
 
 } // namespace
@@ -317,7 +320,8 @@ std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const Money
     const TransactionType type = d.transactionType;
     // A narrower save writes neither the member nor the amount: they are kept as stored.
     if (d.scope == EditScope::Full) {
-        if (isMemberType(type) && (vb::IsNull(d.memberId) || d.memberId.toLongLong() < 0))
+        if (isMemberType(type) && !d.keptColumns.contains(QStringLiteral("MemberID"))
+            && (vb::IsNull(d.memberId) || d.memberId.toLongLong() < 0))
             return refusal(1950, MoneyField::Member);
         if (!isMemberType(type) && d.memberName.trimmed().isEmpty())
             return refusal(1982, MoneyField::Source);
@@ -441,9 +445,13 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     MoneyDraft& d = loaded.draft;
     d.recordId = recordId;
     d.transactionType = storedType(rs);
+    // A member's movement whose stored member is no member's key (a negative number, one that is not
+    // whole, a text) is kept as stored: the editor shows no member in its place.
     const QVariant member = rs.value(QStringLiteral("MemberID"));
-    if (!vb::IsNull(member) && member.toLongLong() >= 0)
-        d.memberId = member.toLongLong();
+    if (const std::optional<qint32> key = storedCode(member); key && *key >= 0)
+        d.memberId = *key;
+    else if (!vb::IsNull(member) && isMemberType(d.transactionType))
+        loaded.unreadNumbers.insert(QStringLiteral("MemberID"), member);
     d.memberName = strClearNull(rs.value(QStringLiteral("MemberName")));
     // A text that reads as no number in a number column (another program's, or an empty one), and a
     // code beyond a whole number's range, which names no entry, are kept as stored: the editor shows

@@ -162,7 +162,9 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.comment = mdlDB::strClearNull(st.value(Members::Comment));
     d.fatherName = mdlDB::strClearNull(st.value("FatherName"));
     d.motherName = mdlDB::strClearNull(st.value("MotherName"));
-    d.spouseId = mdlDB::lngClearNull(st.value("SpouseID"), -1);
+    // A spouse key that names no member (one that is not whole, or beyond a whole number) shows none
+    // and is kept as stored.
+    d.spouseId = code("SpouseID", -1);
     // A discount stored as a text that reads as no number shows 0 and is kept as stored.
     const QVariant percent = st.value("Percent");
     if (percent.typeId() == QMetaType::QString && !vb::IsNumeric(percent))
@@ -412,11 +414,15 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         columns << QString::fromLatin1(column);
         values << (keptUnchanged(column, value) ? d.keptAsStored.value(columns.last()).second : value);
     };
-    set("Family", normalizeName(d.family));
-    set("FirstName", normalizeName(d.firstName));
-    set("MidName", normalizeName(d.midName));
-    set("NickName", normalizeName(d.nickName));
-    set("id", d.idNumber);
+    // A text box left empty over a stored Null leaves the Null: the box showed it empty.
+    const auto setText = [&](const char* column, const QString& text) {
+        set(column, mdlDB::textOverRowAsRead(d.asRead, QString::fromLatin1(column), text));
+    };
+    setText("Family", normalizeName(d.family));
+    setText("FirstName", normalizeName(d.firstName));
+    setText("MidName", normalizeName(d.midName));
+    setText("NickName", normalizeName(d.nickName));
+    setText("id", d.idNumber);
     set("Gender", d.man);
     set("ShevetID", d.tribe);
     set("Marrid", d.status);
@@ -429,15 +435,15 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     set("Hazan", d.honourBoxesEnabled && d.hazan);
     set("MinyanIndex", d.minyan);
     set("MembershipTypeID", d.membershipType);
-    set("TelHome", d.telHome);
-    set("TelWork", d.telWork);
-    set("MobilePhone", d.mobile);
-    set("Fax", d.fax);
-    set("Email", d.email);
-    set("Address", d.address);
-    set("City", d.city);
-    set("Country", d.country);
-    set("Zip", d.zip);
+    setText("TelHome", d.telHome);
+    setText("TelWork", d.telWork);
+    setText("MobilePhone", d.mobile);
+    setText("Fax", d.fax);
+    setText("Email", d.email);
+    setText("Address", d.address);
+    setText("City", d.city);
+    setText("Country", d.country);
+    setText("Zip", d.zip);
     // A birth date kept as stored keeps its Hebrew day as stored too.
     if (keptUnchanged("BirthdayDate", dateToVariant(d.birth))) {
         set("BirthdayDate", dateToVariant(d.birth));
@@ -476,15 +482,17 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         set("HebMarriageMonth", hebMonth);
         set("HebMarriageYear", hebYear);
     }
-    set("Percent", vb::readNumber(d.discount).value_or(0));
+    // The whole number the column holds, as the record set stores one (12.5 as 12): a real bound as
+    // it was typed would stay a real in the whole-number column.
+    set("Percent", std::nearbyint(vb::readNumber(d.discount).value_or(0)));
     if (d.pictureChanged)
         set("PicturePath", picturePath);
-    set("FatherName", d.fatherName.trimmed());
-    set("MotherName", d.motherName.trimmed());
+    setText("FatherName", d.fatherName.trimmed());
+    setText("MotherName", d.motherName.trimmed());
     set(Members::Comment.data(), d.comment.isEmpty() ? QVariant() : QVariant(d.comment));
     // The card's box holds what is typed to the column's size; a longer stored list, which the
     // user did not edit, is kept whole.
-    set("BlessedList", d.blessedList);
+    setText("BlessedList", d.blessedList);
     // A flag string is written at the column's full size when its flags changed; one that names the
     // flags the card holds (a shorter one, as another program or an import wrote it) stays as stored.
     for (const auto& [column, ids] :

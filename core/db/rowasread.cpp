@@ -24,6 +24,26 @@ RowAsRead readRowAsRead(
     return row;
 }
 
+std::optional<QVariant> columnAsRead(const RowAsRead& asRead, const QString& column)
+{
+    if (!asRead.isRead())
+        return std::nullopt;
+    for (qsizetype i = 0; i < asRead.columns.size() && i < asRead.values.size(); ++i)
+        if (asRead.columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return asRead.values.at(i);
+    return std::nullopt;
+}
+
+QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const QString& text)
+{
+    if (text.isEmpty()) {
+        const std::optional<QVariant> stored = columnAsRead(asRead, column);
+        if (stored && (!stored->isValid() || stored->isNull()))
+            return QVariant();
+    }
+    return text;
+}
+
 RowChanged::RowChanged()
     : VbError(-1, mdlParashot::GetResString(4272))
 {

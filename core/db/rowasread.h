@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
+
 namespace db {
 class Database;
 }
@@ -34,6 +36,15 @@ struct RowAsRead
 // from outside. Nothing read (isRead() false) when there is no such row. Throws db::DbError.
 RowAsRead readRowAsRead(db::Database& db, const QString& table, const QString& keyColumn, const QVariant& key,
     const QStringList& columns = {});
+
+// The value the column (named without regard to case) held when the window read its row; none when
+// the row was not read or the column not compared.
+std::optional<QVariant> columnAsRead(const RowAsRead& asRead, const QString& column);
+
+// What a save stores for a text box over the row the window read: Null where the box is empty and
+// the column held Null (a box shows a Null as empty, and an OK without a change leaves it as stored),
+// else the text as the box holds it (an empty text over a stored empty one, or over any other value).
+QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const QString& text);
 
 // The row was changed or deleted since the window read it: its description is UI text 4272.
 class RowChanged : public VbError

@@ -1,5 +1,6 @@
 #include "tests/support/filterterms.h"
 #include "tests/support/gridclick.h"
+#include "tests/support/storedrow.h"
 #include "windowfixture.h"
 
 #include "core/texts.h"
@@ -399,6 +400,75 @@ TEST_F(LedgerListTest, AMovementSavedFromTheEditorIsShownSelectedInItsPlaceInThe
         list.unload();
         frmAccountacy::setWindowSizes(120, 5000);
     }
+}
+
+// The list's coded columns (type, payment means, fund) show what a receipt shows: a known code by its
+// name, none (Null, an empty text) as nothing, and any other stored code as stored: -1 too, which the
+// list showed as nothing, and a real that is not whole, which it showed as the code it rounds to (2.6
+// as a credit card). A sort by such a column orders the rows by the texts shown.
+TEST_F(LedgerWindowsTest, CodedColumnsShowAKnownCodeByNameAndAnyOtherAsStored)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QString card = mdlParashot::GetResString(1503), payment = mdlParashot::GetResString(1901); // type 2
+    const struct
+    {
+        QVariant type, means, fund;
+        const char *typeShown, *meansShown, *fundShown;
+    } cases[] = {
+        { 2, 3, 0, "payment", "card", "fund" },
+        { -1, -1, -1, "-1", "-1", "-1" },
+        { 2.6, 2.6, 1.5, "2.6", "2.6", "1.5" },
+        { 2, 2.5, 3.9, "payment", "2.5", "3.9" },
+        { QVariant(), QVariant(), QVariant(), "", "", "" },
+        { 99, 99, 99, "99", "99", "99" },
+        { 2, QString(""), QString(""), "payment", "", "" },
+    };
+    const auto shown = [&](const char* expected) {
+        const std::string_view e(expected);
+        if (e == "card")
+            return card;
+        if (e == "payment")
+            return payment;
+        if (e == "fund")
+            return mdlParashot::GetResString(1720);
+        return QString::fromLatin1(expected);
+    };
+    QMap<qint64, const std::remove_extent_t<decltype(cases)>*> byId;
+    for (const auto& c : cases) {
+        const int id = addMoney(dan, TransactionType::MemPayment, 10, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+        gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionID=?, PaymentTypeID=?, BankID=? "
+                                        "where AccountancyID=?"),
+            { c.type, c.means, c.fund, id });
+        byId.insert(id, &c);
+    }
+    frmAccountacy list(*m_conf, *gdbMain);
+    list.resize(1200, 400);
+    list.LoadData(false);
+    GridControl* grid = list.grid();
+    ASSERT_EQ(grid->rowCount(), int(std::size(cases)));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const auto& c = *byId.value(grid->rowValue(row, 0).toLongLong());
+        SCOPED_TRACE(c.means.toString().toStdString());
+        EXPECT_EQ(grid->rowText(row, 3).trimmed().toStdString(), shown(c.typeShown).toStdString()) << "type";
+        EXPECT_EQ(grid->rowText(row, 8).trimmed().toStdString(), shown(c.meansShown).toStdString()) << "means";
+        EXPECT_EQ(grid->rowText(row, 12).trimmed().section(u',', 0, 0).toStdString(), shown(c.fundShown).toStdString())
+            << "fund";
+    }
+    for (const int column : { 3, 8, 12 }) {
+        SCOPED_TRACE(column);
+        grid->clearSortOrder();
+        grid->findColumn(column)->setSortAscending(true);
+        grid->addSortColumn(grid->findColumn(column));
+        grid->populate();
+        ASSERT_EQ(grid->rowCount(), int(std::size(cases)));
+        for (int row = 1; row < grid->rowCount(); ++row)
+            EXPECT_LE(QCollator(QLocale(QLocale::Hebrew, QLocale::Israel))
+                          .compare(grid->rowText(row - 1, column), grid->rowText(row, column)),
+                0)
+                << row;
+    }
+    list.show();
+    screenshot(list, QStringLiteral("ledger-list-stored-codes"));
 }
 
 // The ledger's editor, as the list opens it for a new row (exec()), checks and saves by the rules
@@ -1314,7 +1384,7 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const QString amount = mdlParashot::GetResString(801), means = mdlParashot::GetResString(804),
-                  fund = mdlParashot::GetResString(809);
+                  fund = mdlParashot::GetResString(809), member = mdlParashot::GetResString(1813);
     const auto told = [](const QString& stored) { return mdlGUI::FillSubject("%%%1", stored, 1); };
     const QString empty = mdlParashot::GetResString(4627); // an empty text is named as none is
     const struct
@@ -1345,18 +1415,19 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
         { "type, means and fund beyond a whole number",
             "TransactionID=5000000000, PaymentTypeID=5000000000, BankID=5000000000",
             { means + ": " + told("5000000000"), fund + ": " + told("5000000000") }, false },
+        // A real that is not whole names no code: told and kept as a text is, never the code it
+        // rounds to (2.6 as a credit card).
+        { "means and fund that are not whole",
+            "PaymentTypeID=2.6, BankID=1.5, CheckNumber='7954397', CheckExpirationDate=45000, bank=51, "
+            "banking=454, lng4=234605",
+            { means + ": " + told("2.6"), fund + ": " + told("1.5") }, true },
+        // A member's movement whose member is no member's key shows no member, never the first one.
+        { "a member that names no member", "MemberID=999999", { member + ": " + told("999999") }, true },
+        { "a member key that is not whole", "MemberID=1.5", { member + ": " + told("1.5") }, true },
+        { "a member key that is a text", "MemberID='abc'", { member + ": " + told("abc") }, true },
     };
-    const QStringList columns { "Amount", "TransactionID", "PaymentTypeID", "BankID", "Paid", "CheckNumber",
-        "CheckExpirationDate", "bank", "banking", "lng4" };
-    const auto stored = [&](int id) {
-        QStringList values;
-        for (const QString& column : columns) {
-            db::Recordset rs = gdbMain->OpenSnapshot(
-                QStringLiteral("Select typeof(%1), %1 from Accountancy where AccountancyID=?").arg(column), { id });
-            values << column + u'=' + rs.value(0).toString() + u':' + rs.value(1).toString();
-        }
-        return values.join(u'|');
-    };
+    // The whole row as the engine holds it: a Null box saved as an empty text is a change too.
+    const auto stored = [](int id) { return testsupport::storedRow(*gdbMain, "Accountancy", "AccountancyID", id); };
     for (const auto& c : cases) {
         for (const bool setValues : { false, true }) {
             SCOPED_TRACE(std::string(c.name) + (setValues ? ", the boxes set" : ""));
@@ -1365,9 +1436,12 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
             gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
             const int id
                 = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
-            gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0, CheckExpirationDate=PayDate, ")
+            // The member's name and the pay date's Hebrew day as the editor stores them beside the row.
+            gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0, CheckExpirationDate=PayDate, "
+                                            "MemberName='כהן דן', lng1=5784, lng2=11, lng3=22, ")
                 + QString::fromLatin1(c.update));
             const QString before = stored(id);
+            const QVariant memberBefore = field(id, "MemberID");
             frmAccountacy list(*m_conf, *gdbMain);
             list.LoadData(false);
             list.resize(900, 300);
@@ -1411,6 +1485,7 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
                 EXPECT_DOUBLE_EQ(field(id, "Amount").toDouble(), 250);
                 EXPECT_EQ(field(id, "PaymentTypeID"), QVariant(ledger::pmCash));
                 EXPECT_EQ(field(id, "BankID"), QVariant(2));
+                EXPECT_EQ(field(id, "MemberID"), memberBefore) << "a member the editor could not show is kept";
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "tests/support/storedrow.h"
 #include "widgetfixture.h"
 
 #include "core/globals.h"
@@ -1058,4 +1059,60 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesTheSpouseAndTheFlagStringsAsStored)
         } else
             EXPECT_EQ(member(id, "text60_3").toString(), "0000100001");
     }
+}
+
+// An OK without a change leaves the whole row as stored, as the engine holds it: a text column that
+// holds Null (the card shows it empty) stays Null, where the OK wrote an empty text into each, and an
+// empty text stays empty; a code or key stored as a real that is not whole is told as stored and kept,
+// where the card showed and stored the code it rounds to. A text the user types is stored, and a box
+// typed in and emptied again over a Null stays as the card showed it.
+TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
+{
+    const struct
+    {
+        const char* name;
+        QVariantMap stored;
+        QStringList told;
+    } cases[] = {
+        { "text columns that hold Null", {}, {} },
+        { "text columns that hold empty texts",
+            { { "MidName", QString("") }, { "NickName", QString("") }, { "TelWork", QString("") },
+                { "Fax", QString("") }, { "Country", QString("") }, { "MotherName", QString("") },
+                { "BlessedList", QString("") } },
+            {} },
+        { "codes and a spouse that are not whole",
+            { { "ShevetID", 1.5 }, { "MinyanIndex", 2.6 }, { "MembershipTypeID", 0.5 }, { "SpouseID", 2.6 } },
+            { T(1615) + ": " + mdlGUI::FillSubject("%%%1", "1.5", 1),
+                T(1653) + ": " + mdlGUI::FillSubject("%%%1", "2.6", 1),
+                T(1654) + ": " + mdlGUI::FillSubject("%%%1", "0.5", 1),
+                T(1662) + ": " + mdlGUI::FillSubject("%%%1", "2.6", 1) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        // The codes the card reads as their default where they hold Null hold that default here.
+        QVariantMap row { { "Family", "Katz" }, { "FirstName", "Dan" }, { "ShevetID", 2 }, { "MinyanIndex", 0 },
+            { "MembershipTypeID", 0 }, { "lng2", 0 }, { "Marrid", 0 }, { "Percent", 0 } };
+        row.insert(c.stored);
+        const long long id = addMember(row);
+        const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+        ASSERT_FALSE(before.isEmpty());
+        EXPECT_EQ(runCardAndOk(id, [](frmEnrollment&) {}), int(QDialog::Accepted));
+        const QString told
+            = c.told.isEmpty() ? QString() : T(4625) + "\r\n- " + c.told.join("\r\n- ") + "\r\n" + T(4628);
+        EXPECT_EQ(m_prompts.join(" | ").toStdString(), told.toStdString());
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
+    }
+    // What the user types is stored; a box typed in and emptied again shows what it showed, and stays.
+    m_prompts.clear();
+    const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "ShevetID", 2 } });
+    EXPECT_EQ(runCardAndOk(id,
+                  [&](frmEnrollment& card) {
+                      type(card, "txtMiddleName", "Meir");
+                      type(card, "txtNickName", "x");
+                      child<QLineEdit>(card, "txtNickName")->clear();
+                  }),
+        int(QDialog::Accepted));
+    EXPECT_EQ(member(id, "MidName").toString(), "Meir");
+    EXPECT_EQ(member(id, "typeof(NickName)").toString(), "null");
 }
