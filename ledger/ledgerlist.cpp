@@ -124,7 +124,7 @@ std::optional<MoneyRefusal> deleteRefusal(db::Database& database, qint64 recordI
     const QString receipt = mdlDB::strClearNull(rs.value(QStringLiteral("AutoReceiptID"))).trimmed();
     if (vb::IsNumeric(receipt) && vb::CDbl(receipt) > 0)
         return refuse(2543);
-    const TransactionType type = transactionTypeOf(mdlDB::lngClearNull(rs.value(QStringLiteral("TransactionID")), -1));
+    const TransactionType type = transactionTypeOf(mdlDB::codeClearNull(rs.value(QStringLiteral("TransactionID")), -1));
     if ((type == TransactionType::Outcome || type == TransactionType::Investment)
         && !mdlDB::strClearNull(rs.value(QStringLiteral("Proof"))).trimmed().isEmpty())
         return refuse(1801);

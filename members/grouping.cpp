@@ -39,7 +39,7 @@ QList<IdText> listed(db::Database& database, const QString& condition, const QVa
         params);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant relation = rs.value(Members::Relation);
-        const int r = withRelation ? mdlDB::lngClearNull(relation, -1) : -1;
+        const int r = withRelation ? mdlDB::codeClearNull(relation, -1) : -1;
         out.append({ mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0),
             mdlGUI::FormatNameWithRelation(
                 rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r) });
@@ -61,8 +61,8 @@ FamilyGroup loadFamilyGroup(db::Database& database, int headId)
     FamilyGroup g;
     g.fullName = mdlDB::GetGullName(head, true);
     g.headIsMale = mdlDB::boolClearNull(head.value(QStringLiteral("Gender")), false);
-    g.maritalStatus = mdlDB::lngClearNull(head.value(QStringLiteral("Marrid")), 0);
-    g.spouseId = mdlDB::lngClearNull(head.value(QStringLiteral("SpouseID")), 0);
+    g.maritalStatus = mdlDB::codeClearNull(head.value(QStringLiteral("Marrid")), 0);
+    g.spouseId = mdlDB::codeClearNull(head.value(QStringLiteral("SpouseID")), 0);
     g.linked = listed(database, QStringLiteral(" where memberID<>? And FatherID=?"), { headId, headId }, true);
     const QList<IdText> available = listed(database,
         QStringLiteral(" where memberID<>? And (FatherID<>? Or ISNULL(FatherID))"), { headId, headId }, false);
@@ -70,7 +70,7 @@ FamilyGroup loadFamilyGroup(db::Database& database, int headId)
     db::Recordset spouses = database.OpenSnapshot(
         QStringLiteral("Select SpouseID from Members where Not IsNull(SpouseID) And MemberID<>?"), { headId });
     for (; !spouses.Eof(); spouses.MoveNext())
-        othersSpouses.insert(mdlDB::lngClearNull(spouses.value(0), 0));
+        othersSpouses.insert(mdlDB::codeClearNull(spouses.value(0), 0));
     for (const IdText& entry : available)
         if (!othersSpouses.contains(entry.first))
             g.available.append(entry);
@@ -98,7 +98,7 @@ void setSpouse(db::Database& database, int headId, int spouseId)
 std::optional<OtherHead> otherHeadOf(db::Database& database, int memberId)
 {
     db::Recordset member = memberRow(database, memberId, missingRelative(memberId));
-    const int fatherId = mdlDB::lngClearNull(member.value(QStringLiteral("FatherID")), -1);
+    const int fatherId = mdlDB::codeClearNull(member.value(QStringLiteral("FatherID")), -1);
     db::Recordset head = database.OpenSnapshot(QStringLiteral("Select * from Members where memberID=?"), { fatherId });
     if (head.Eof())
         return std::nullopt;
@@ -159,7 +159,7 @@ QString setRelation(db::Database& database, int memberId, int relation)
 int relationOf(db::Database& database, int memberId)
 {
     db::Recordset member = memberRow(database, memberId, QStringLiteral("not found in db"));
-    return mdlDB::lngClearNull(member.value(Members::Relation), 15);
+    return mdlDB::codeClearNull(member.value(Members::Relation), 15);
 }
 
 } // namespace members

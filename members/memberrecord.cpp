@@ -246,7 +246,7 @@ MemberDraft newChildDraft(db::Database& db, const HeadValues& head)
     const bool headIsMan = mdlDB::boolClearNull(head.gender, true);
     const QString headName = (head.firstName + QLatin1Char(' ') + head.midName).trimmed();
     (headIsMan ? d.fatherName : d.motherName) = headName;
-    const long long spouse = mdlDB::lngClearNull(head.spouseId, -1);
+    const long long spouse = mdlDB::codeClearNull(head.spouseId, -1);
     if (spouse >= 0) {
         const db::Recordset st
             = db.OpenSnapshot(QStringLiteral("SELECT FirstName, MidName FROM Members WHERE MemberID=?"), { spouse });
@@ -256,7 +256,7 @@ MemberDraft newChildDraft(db::Database& db, const HeadValues& head)
             (headIsMan ? d.motherName : d.fatherName) = spouseName;
         }
     }
-    const long long shevet = mdlDB::lngClearNull(head.shevet, 2);
+    const long long shevet = mdlDB::codeClearNull(head.shevet, 2);
     d.tribe = (shevet == 0 || shevet == 1) ? int(shevet) : 2;
     copyFromHead(d, head);
     return d;

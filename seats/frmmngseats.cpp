@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace seats;
 
 namespace {
@@ -49,6 +51,9 @@ int recordIdOf(const QVariant& stored)
 {
     if (mdlDB::holdsNoNumber(stored))
         throw VbError(-1, mdlGUI::FillSubject(T(kIdHoldsNoNumber), stored.toString(), 1));
+    // A key that is not whole names no row either, never the one it would round to.
+    if (db::isNumberType(stored) && stored.toDouble() != std::trunc(stored.toDouble()))
+        throw NumberNotWhole(mdlDB::storedValueText(stored));
     return mdlDB::lngClearNull(stored);
 }
 

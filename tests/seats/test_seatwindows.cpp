@@ -732,9 +732,9 @@ TEST_F(SeatWindows, StoredValuesTheEditorCannotShowAreToldByFieldAndKeptWhenUnch
     }
 }
 
-// A row whose record id is no whole number (beyond one, or a text, written by another program) is
-// listed, and opening it by a double-click, or deleting it, tells in Hebrew which stored value could not
-// be read instead of failing; the row stays.
+// A row whose record id is no whole number (beyond one, a text, or a real that is not whole, which
+// opened the row of the key it rounds to, written by another program) is listed, and opening it by a double-click, or
+// deleting it, tells in Hebrew which stored value could not be read instead of failing; the row stays.
 TEST_F(SeatWindows, ARowWhoseIdIsNoWholeNumberIsListedAndOpeningItIsTold)
 {
     const struct
@@ -742,7 +742,7 @@ TEST_F(SeatWindows, ARowWhoseIdIsNoWholeNumberIsListedAndOpeningItIsTold)
         const char* stored;
         int text; // the reason, naming the stored value
         const char* told;
-    } cases[] = { { "10000000000", 4310, "10000000000" }, { "'r7'", 4665, "r7" } };
+    } cases[] = { { "10000000000", 4310, "10000000000" }, { "'r7'", 4665, "r7" }, { "6.5", 4671, "6.5" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         m_prompts.clear();
