@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -320,6 +321,23 @@ TEST_F(LedgerListTest, ALongListShowsItsFirstRowsAtOnceAndReadsTheRestInTurnsTel
     const double balance = mdlDB::GetBalanceByFilter(*gdbMain, conditions.balance);
     EXPECT_EQ(list.balanceText().toDouble(), balance);
     EXPECT_NE(balance, 0);
+
+    // A click on the heading of the type sorts by the captions shown, keeping the focused record.
+    GridControl* grid = list.grid();
+    grid->setFocusedRow(1234);
+    const qint64 focused = grid->rowValue(1234, 0).toLongLong();
+    QHeaderView* header = grid->view()->horizontalHeader();
+    const int section = header->logicalIndex(grid->findColumn(3)->displayPosition());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+    ASSERT_EQ(grid->sortOrder().size(), 1);
+    EXPECT_EQ(grid->sortOrder().first()->itemIndex(), 3);
+    const QCollator collator(QLocale(QLocale::Hebrew, QLocale::Israel));
+    for (int row = 1; row < grid->rowCount(); ++row)
+        ASSERT_LE(collator.compare(grid->rowText(row - 1, 3), grid->rowText(row, 3)), 0) << row;
+    EXPECT_EQ(grid->rowValue(grid->focusedRow(), 0).toLongLong(), focused);
+    grid->clearSortOrder();
+    list.unload();
 }
 
 TEST_F(LedgerListTest, AMovementSavedFromTheEditorIsShownSelectedInItsPlaceInTheSameSort)
@@ -363,7 +381,7 @@ TEST_F(LedgerListTest, AMovementSavedFromTheEditorIsShownSelectedInItsPlaceInThe
         // OK in the editor: the list reads its rows again from the first window and then shows the
         // edited row selected, four rows below the top as before, where its new amount put it.
         saveInEditorWhenShown([](frmMoneyRecord& editor) { editor.txtAmount->setText(QStringLiteral("450.5")); });
-        list.executeCommand(CommandID::ID_TB_VIEWACCOUNTANCY);
+        testsupport::doubleClickRow(*grid, edit);
         EXPECT_EQ(field(edited, "Amount").toDouble(), 450.5);
         ASSERT_TRUE(list.isFullyLoaded() || finished.wait(10000));
         const int row = grid->focusedRow();
