@@ -51,6 +51,8 @@ constexpr int kSmallestWindow = 1000;
 constexpr int kLargestWindow = 200000;
 // How often rows read in the background are shown while more are coming.
 constexpr int kShowEveryMs = 250;
+// Rows read between two sums of the balance (a sum takes about half the time of their reading).
+int kBalanceRows = 50000;
 // The status text while rows are read: the rows read so far.
 constexpr int kRowsReadSoFar = 4660;
 // What failed, in the UI language.
@@ -220,6 +222,8 @@ void frmAccountacy::LoadData(bool keepSettings)
         m_windowQuery = ledger::ledgerBaseQuery() + QStringLiteral(" WHERE (") + m_conditions.grid.sql
             + QStringLiteral(") AND AccountancyID > ? ORDER BY AccountancyID LIMIT ?");
         m_balance.clear();
+        m_balancedTo = std::numeric_limits<qint64>::min();
+        m_rowsNotBalanced = 0;
         m_windowRows = kNextWindow;
         m_windowMayShrink = true;
         m_lastWindowMs = -1;
@@ -229,9 +233,7 @@ void frmAccountacy::LoadData(bool keepSettings)
             m_grid->setRecords(m_db, m_windowQuery, windowParams(std::numeric_limits<qint64>::min(), kFirstWindow));
             more = m_grid->recordCount() == kFirstWindow;
             m_lastLoadedId = lastRecordId(); // 0 with no rows
-            if (more)
-                m_balance.add(m_db, m_conditions.balance, std::numeric_limits<qint64>::min(), m_lastLoadedId);
-            else
+            if (!more)
                 readTotals();
         }
         mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSortedColumns(), -2, -1);
@@ -327,8 +329,8 @@ void frmAccountacy::loadNextWindow(int generation)
         // Each showing of new rows redraws the screen, which costs about as much as reading a
         // window: the rows read are shown a few times a second and when the last one is in. The
         // rows go straight into the grid (the Null sort priorities cover them too); whether more
-        // follow is known once they are in, and the last window is shown then. The window's part
-        // of the balance is summed from the same state of the file.
+        // follow is known once they are in, and the last window is shown then. The balance of the
+        // rows read is summed every many windows, in the same state of the file as the window.
         QElapsedTimer time;
         time.start();
         const bool showing = m_lastShown.elapsed() >= kShowEveryMs;
@@ -336,16 +338,24 @@ void frmAccountacy::loadNextWindow(int generation)
         const int rows = m_windowRows;
         bool more = false;
         int read = 0;
+        qint64 readMs = 0;
         {
             db::ReadTransaction burst(m_db);
             read = m_grid->appendRecords(m_db, m_windowQuery, windowParams(after, rows), showing);
+            readMs = time.elapsed();
             more = read == rows;
             if (read > 0)
                 m_lastLoadedId = lastRecordId();
-            m_balance.add(
-                m_db, m_conditions.balance, after, more ? std::optional<qint64>(m_lastLoadedId) : std::nullopt);
+            // A sum of the balance costs less a row over many rows.
+            m_rowsNotBalanced += read;
+            if (!more || m_rowsNotBalanced >= kBalanceRows) {
+                m_balance.add(m_db, m_conditions.balance, m_balancedTo,
+                    more ? std::optional<qint64>(m_lastLoadedId) : std::nullopt);
+                m_balancedTo = m_lastLoadedId;
+                m_rowsNotBalanced = 0;
+            }
         }
-        adaptWindow(read, time.elapsed());
+        adaptWindow(read, readMs);
         const bool show = !more || showing;
         if (!more && !showing)
             m_grid->showAppendedRecords();
@@ -371,10 +381,11 @@ void frmAccountacy::loadNextWindow(int generation)
     }
 }
 
-void frmAccountacy::setWindowSizes(int first, int next)
+void frmAccountacy::setWindowSizes(int first, int next, int balanceRows)
 {
     kFirstWindow = std::max(1, first);
     kNextWindow = std::max(1, next);
+    kBalanceRows = std::max(1, balanceRows);
 }
 
 void frmAccountacy::loadRemaining()

@@ -45,8 +45,9 @@ public:
     // Reads the rows still to come, their count and the balance now.
     void loadRemaining();
     // Rows of the first window and of the second (default 120 and 5,000); each later window grows
-    // or shrinks from the one before to be read in about 40 ms.
-    static void setWindowSizes(int first, int next);
+    // or shrinks from the one before to be read in about 40 ms. The balance is summed with the
+    // window that brings the rows read since the last sum to balanceRows or more, and with the last.
+    static void setWindowSizes(int first, int next, int balanceRows = 50000);
     // True empties the filter; False opens the filter dialog. Reloads in both cases.
     void viewFilters(bool bClear);
     bool IsFiltered() const;
@@ -133,7 +134,9 @@ private:
     bool m_windowMayShrink = true; // false once a smaller window did not read faster
     int m_lastWindowRows = 0; // rows asked of the window before
     qint64 m_lastWindowMs = -1; // its time, -1 before the first
-    ledger::BalanceInParts m_balance; // of the windows read
+    ledger::BalanceInParts m_balance; // of the rows read up to m_balancedTo
+    qint64 m_balancedTo = 0;
+    int m_rowsNotBalanced = 0; // read after m_balancedTo
     qint64 m_returnTo = 0; // the AccountancyID tryReturn waits for, 0 with none
     int m_returnOffset = 0;
     QString m_windowQuery; // its values: windowParams

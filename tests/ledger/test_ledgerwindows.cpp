@@ -202,7 +202,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
     const auto [out, in] = saveFundTransfer(*gdbMain, transfer, rules());
     const int offering = addMoney(dan, TransactionType::MemDonation, 0.01, d2, false, 2);
 
-    frmAccountacy::setWindowSizes(3, 3);
+    frmAccountacy::setWindowSizes(3, 3, 2); // the balance summed in parts of two windows
     frmAccountacy list(*m_conf, *gdbMain);
     list.LoadData();
     ASSERT_TRUE(QSignalSpy(&list, &frmAccountacy::loadFinished).wait(5000));
@@ -291,7 +291,7 @@ TEST_F(LedgerListTest, ALongListShowsItsFirstRowsAtOnceAndReadsTheRestInTurnsTel
         *gdbMain, QStringLiteral("Select Count(*) from Accountancy WHERE ") + conditions.grid.sql, {});
     ASSERT_GT(listed, 1000);
 
-    frmAccountacy::setWindowSizes(40, 50);
+    frmAccountacy::setWindowSizes(40, 50, 100);
     frmAccountacy list(*m_conf, *gdbMain);
     list.resize(1200, 400);
     list.show();
