@@ -799,8 +799,8 @@ void GridControl::populate()
         m_rowOrder[i] = static_cast<int>(i);
     if (!m_sortOrder.isEmpty()) {
         // A list of hundreds of thousands of rows takes a moment to sort.
-        const bool long_ = recordCount() >= kWaitCursorRecords;
-        if (long_)
+        const bool longSort = recordCount() >= kWaitCursorRecords;
+        if (longSort)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         if (!sortRowsByKeys()) {
             for (int logical : m_sortOrder)
@@ -808,7 +808,7 @@ void GridControl::populate()
                     m_records.prepareCompare(m_columns[logical]->itemIndex());
             std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [this](int a, int b) { return lessRecord(a, b); });
         }
-        if (long_)
+        if (longSort)
             QApplication::restoreOverrideCursor();
     }
     m_model->reset();
