@@ -822,7 +822,7 @@ bool LayoutJob::start(ReportDesign& design, LaidOutReport* out, QString* error)
     };
     if (!stepTold())
         return false;
-    if (!selectRows(ctx, &err))
+    if (!selectRows(ctx, &err, &m_cancelled))
         return fail(err);
     if (!stepTold())
         return false;
@@ -896,11 +896,25 @@ bool PrintProgressScope::tell(int printed, int total)
     return !t_printProgress || !t_printProgress->m_progress || t_printProgress->m_progress(printed, total);
 }
 
+bool PrintProgressScope::tellOuter(int printed, int total) const
+{
+    return !m_outer || !m_outer->m_progress || m_outer->m_progress(printed, total);
+}
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+}
+
+int findTextOnPage(const LaidOutPage& page, const QString& what, int item)
+{
+    for (int i = qMax(0, item); i < int(page.items.size()); ++i)
+        if (page.items[size_t(i)].type == DrawItem::Text
+            && page.items[size_t(i)].text.contains(what, Qt::CaseInsensitive))
+            return i;
+    return -1;
 }
 
 FindResult findText(const LaidOutReport& report, const QString& what, int* page, int* item)
@@ -910,15 +924,13 @@ FindResult findText(const LaidOutReport& report, const QString& what, int* page,
     for (int p = first; p < count; ++p) {
         if (!PrintProgressScope::tell(p - first, count - first))
             return FindResult::Cancelled;
-        const auto laidOut = report.page(p);
-        const auto& items = laidOut->items;
-        for (int i = (p == *page ? qMax(0, *item) : 0); i < int(items.size()); ++i)
-            if (items[i].type == DrawItem::Text && items[i].text.contains(what, Qt::CaseInsensitive)) {
-                PrintProgressScope::tell(count - first, count - first);
-                *page = p;
-                *item = i;
-                return FindResult::Found;
-            }
+        const int i = findTextOnPage(*report.page(p), what, p == *page ? *item : 0);
+        if (i >= 0) {
+            PrintProgressScope::tell(count - first, count - first);
+            *page = p;
+            *item = i;
+            return FindResult::Found;
+        }
     }
     PrintProgressScope::tell(count - first, count - first);
     return FindResult::NotFound;

@@ -177,6 +177,8 @@ public:
 
     // Tells the innermost scope's progress; true when there is none or the print goes on.
     static bool tell(int printed, int total);
+    // Tells the scope around this one, as tell would without this one.
+    bool tellOuter(int printed, int total) const;
 
 private:
     PrintProgress m_progress;
@@ -200,6 +202,10 @@ enum class FindResult {
     NotFound,
     Cancelled,
 };
+
+// The first text item at or after item of the page whose text contains what (case-insensitive); -1
+// when there is none.
+int findTextOnPage(const LaidOutPage& page, const QString& what, int item);
 
 // The next text item at or after (page, item) whose text contains what (case-insensitive): Found
 // with its page and item, NotFound when there is none up to the end. Every page searched is told to

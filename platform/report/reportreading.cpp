@@ -550,7 +550,7 @@ const DatabaseTable* drivingTable(const ReportDesign& design)
     return design.tables().empty() ? nullptr : design.tables().front().get();
 }
 
-bool selectRows(ReportContext& ctx, QString* error)
+bool selectRows(ReportContext& ctx, QString* error, bool* cancelled)
 {
     const TableData& data = ctx.m_data;
     ctx.m_order.resize(size_t(data.rowCount()));
@@ -567,9 +567,19 @@ bool selectRows(ReportContext& ctx, QString* error)
         return false;
     }
     std::vector<int> kept;
-    for (int i = 0; i < data.rowCount(); ++i)
+    const int rows = data.rowCount();
+    for (int i = 0; i < rows; ++i) {
         if (selection->evaluate(ctx, i).truthy())
             kept.push_back(i);
+        // A long table tells the rows selected of its rows, as its reading did.
+        if ((i + 1) % kRowsPerProgressTell == 0 && !PrintProgressScope::tell(i + 1, rows)) {
+            if (cancelled)
+                *cancelled = true;
+            if (error)
+                *error = QStringLiteral("The selection of the rows was cancelled");
+            return false;
+        }
+    }
     ctx.m_order = std::move(kept);
     return true;
 }

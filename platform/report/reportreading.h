@@ -246,8 +246,10 @@ public:
 // and find where each group begins and ends. Each works on the context's row order.
 
 // Selection: the rows that the record selection formula keeps, evaluated over every row in table
-// order (every row without one). False with the error when the formula does not compile.
-bool selectRows(ReportContext& ctx, QString* error);
+// order (every row without one). False with the error when the formula does not compile. A long
+// table tells the rows evaluated of its rows to the innermost PrintProgressScope every
+// kRowsPerProgressTell rows; an answer false stops it (false, with cancelled set).
+bool selectRows(ReportContext& ctx, QString* error, bool* cancelled = nullptr);
 
 // Sort: the groups' fields first, then the record sort fields, stable; fields that the table
 // lacks are left out.

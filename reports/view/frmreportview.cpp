@@ -333,20 +333,16 @@ void frmReportView::runCommand(int id)
         close();
         break;
     case cmdFirstPage:
-        CRViewer1->showFirstPage();
-        refreshCommandStates();
+        showPageWithProgress([this] { CRViewer1->showFirstPage(); });
         break;
     case cmdNextPage:
-        CRViewer1->showNextPage();
-        refreshCommandStates();
+        showPageWithProgress([this] { CRViewer1->showNextPage(); });
         break;
     case cmdPreviousPage:
-        CRViewer1->showPreviousPage();
-        refreshCommandStates();
+        showPageWithProgress([this] { CRViewer1->showPreviousPage(); });
         break;
     case cmdLastPage:
-        CRViewer1->showLastPage();
-        refreshCommandStates();
+        showPageWithProgress([this] { CRViewer1->showLastPage(); });
         break;
     case cmdEnlarge:
         setZoom(m_zoom + 25);
@@ -366,6 +362,23 @@ void frmReportView::runCommand(int id)
     default:
         break;
     }
+}
+
+void frmReportView::showPageWithProgress(const std::function<void()>& show)
+{
+    {
+        // The dialog shows only once the layout to the page has taken a turn of the window's events.
+        ReportProgressDialog progress(this);
+        const PrintProgressShown rows(progress);
+        show();
+    }
+    refreshCommandStates();
+}
+
+void frmReportView::done(int result)
+{
+    CRViewer1->stopLayout();
+    QDialog::done(result);
 }
 
 void frmReportView::printReport()

@@ -70,6 +70,9 @@ public:
     // twips as text); the viewer restores to it. Set by the main window's layer; nothing is written.
     static void setPositionReader(std::function<QString(const QString& key)> reader);
 
+    // Closing stops the layout still in progress at once (and a far page or a print with it).
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -77,6 +80,8 @@ private:
     void m_Report_NoData();
     void refreshCommandStates();
     void printReport();
+    // Shows a page, lay out under the wait dialog when it is far: Cancel leaves the viewer on its page.
+    void showPageWithProgress(const std::function<void()>& show);
     void showHelp();
     void setZoom(int zoom);
     void restorePosition();

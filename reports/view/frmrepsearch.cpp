@@ -1,6 +1,7 @@
 #include "frmrepsearch.h"
 
 #include "core/globals.h"
+#include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/plaintext.h"
@@ -13,6 +14,11 @@
 #include <QPushButton>
 
 using mdlParashot::GetResString;
+
+namespace {
+// The text searched for is not on the pages from the one shown to the report's end.
+constexpr int kNotFound = 4650;
+} // namespace
 
 frmRepSearch::frmRepSearch(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -62,9 +68,16 @@ void frmRepSearch::cmdFindNext_Click()
         return;
     // A long report is searched page by page under the wait dialog, whose bar counts the pages
     // searched and whose Cancel stops the search where the viewer stood.
-    ReportProgressDialog progress(this);
-    const PrintProgressShown pages(progress);
-    crViewer->searchForText(txtSearchFor->text());
+    bool found = false;
+    {
+        ReportProgressDialog progress(this);
+        const PrintProgressShown pages(progress);
+        found = crViewer->searchForText(txtSearchFor->text());
+    }
+    // A search that reached the report's end says so; the next one starts again from the page shown.
+    if (!found && !crViewer->searchCancelled())
+        mdlGUI::MsgBoxEx(mdlGUI::UserText(kNotFound).arg(1, txtSearchFor->text()).text(),
+            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly | mdlGUI::vbInformation), GetResString(11));
 }
 
 bool frmRepSearch::eventFilter(QObject* watched, QEvent* event)

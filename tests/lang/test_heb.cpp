@@ -77,8 +77,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // of a typed text that a date box does not take as a date, and four of why a numbering of
     // receipts stopped (the next number unread, a number taken meanwhile, nine digits passed, a row
     // changed meanwhile), one of a listed row whose stored key is no number, one of the rows a list
-    // has read so far, and one of a stored code or key that is not a whole number
-    EXPECT_EQ(table.size(), 1146);
+    // has read so far, one of a stored code or key that is not a whole number, and one of a report's
+    // search that found its text no more up to the report's end
+    EXPECT_EQ(table.size(), 1147);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -282,6 +282,7 @@ bool ReportViewerControl::viewReport()
 {
     m_error.clear();
     m_cancelled = false;
+    m_stopped = false;
     m_job.reset();
     if (m_report.pageCount() > 0) {
         m_report = LaidOutReport();
@@ -360,57 +361,106 @@ void ReportViewerControl::setZoom(int percent)
 void ReportViewerControl::showFirstPage() { showPage(1); }
 void ReportViewerControl::showNextPage() { showPage(currentPage() + 1); }
 void ReportViewerControl::showPreviousPage() { showPage(currentPage() - 1); }
-void ReportViewerControl::showLastPage() { showPage(pageCount()); } // pageCount finishes the layout
+void ReportViewerControl::showLastPage() { showPage(std::numeric_limits<int>::max()); }
 
 void ReportViewerControl::showPage(int page)
 {
-    // A page is complete once the next one has begun: lay out as far as that.
-    while (m_job && pagesSoFar() <= page && !m_job->finished())
-        m_job->advance(kRowsPerStep);
-    if (m_job && m_job->finished())
-        m_job.reset();
-    if (pagesSoFar() == 0)
+    // A page is complete once the next one has begun: the layout goes as far as that. A far page
+    // tells the rows laid out of the report's, and its Cancel (or the viewer's close) leaves the
+    // viewer on its page while the rest is laid out in the background.
+    m_busy = true;
+    const bool reached = layOutUntil(page,
+        [this] { return PrintProgressScope::tell(m_job ? m_job->rowsLaidOut() : 0, m_job ? m_job->rowCount() : 0); });
+    m_busy = false;
+    if (!reached || pagesSoFar() == 0) {
+        updatePage();
         return;
+    }
     m_page = qBound(1, page, pagesSoFar()) - 1;
     updatePage();
 }
 
+bool ReportViewerControl::layOutUntil(int pages, const std::function<bool()>& tell)
+{
+    // The window sees its events every few dozen milliseconds through the progress told; the layout of
+    // the window's own turns may finish the report meanwhile.
+    QElapsedTimer turn;
+    turn.start();
+    while (m_job && !m_job->finished() && pagesSoFar() <= pages) {
+        m_job->advance(kRowsPerStep);
+        if (turn.elapsed() >= kMillisecondsPerTurn) {
+            if (!tell() || m_stopped)
+                return false;
+            turn.restart();
+        }
+    }
+    if (m_job && m_job->finished()) {
+        m_job.reset();
+        updatePage();
+    }
+    return !m_stopped;
+}
+
+void ReportViewerControl::stopLayout()
+{
+    m_stopped = true;
+    m_job.reset();
+}
+
 bool ReportViewerControl::searchForText(const QString& text)
 {
-    // While the search runs, the window's events are seen (the progress's Cancel, a repaint), but
-    // not its commands. A cancelled search leaves the viewer as it was, the last match with it.
+    // While the search runs, the window's events are seen (the progress's Cancel, a repaint, the
+    // layout's own turns), but not its commands. A cancelled search leaves the viewer as it was, the
+    // last match with it.
     m_busy = true;
-    if (!layOutRestTold()) {
-        m_busy = false;
-        updatePage();
-        return false;
-    }
+    m_searchCancelled = false;
     int matchPage = m_matchPage;
     int matchItem = m_matchItem;
     if (text != m_lastSearch) {
         matchPage = m_page;
         matchItem = -1;
     }
-    int page = matchPage < 0 ? m_page : matchPage;
-    int item = matchItem + 1;
-    const FindResult found = findText(m_report, text, &page, &item);
-    m_busy = false;
-    if (found == FindResult::Cancelled) {
+    const int first = matchPage < 0 ? m_page : matchPage;
+    int foundPage = -1, foundItem = -1;
+    const auto cancelled = [this] {
+        m_busy = false;
+        m_searchCancelled = true;
         updatePage();
         return false;
+    };
+    for (int p = first;; ++p) {
+        // The page is complete once the next one has begun.
+        const auto told = [&] { return PrintProgressScope::tell(p - first, qMax(p - first, pagesExpected() - first)); };
+        if (!layOutUntil(p + 1, told))
+            return cancelled();
+        if (p >= pagesSoFar())
+            break;
+        if (!told() || m_stopped)
+            return cancelled();
+        const int i = findTextOnPage(*m_report.page(p), text, p == first ? matchItem + 1 : 0);
+        if (i >= 0) {
+            foundPage = p;
+            foundItem = i;
+            break;
+        }
     }
+    const int searched = (foundPage >= 0 ? foundPage + 1 : pagesSoFar()) - first;
+    PrintProgressScope::tell(searched, foundPage >= 0 ? qMax(searched, pagesExpected() - first) : searched);
+    m_busy = false;
     m_lastSearch = text;
-    if (found == FindResult::Found) {
-        m_matchPage = page;
-        m_matchItem = item;
-        m_page = page;
-        updatePage();
-        return true;
-    }
-    m_matchPage = -1;
-    m_matchItem = -1;
+    m_matchPage = foundPage;
+    m_matchItem = foundItem;
+    if (foundPage >= 0)
+        m_page = foundPage;
     updatePage();
-    return false;
+    return foundPage >= 0;
+}
+
+int ReportViewerControl::pagesExpected() const
+{
+    if (!m_job || m_job->finished() || m_job->rowsLaidOut() == 0)
+        return pagesSoFar();
+    return qMax(pagesSoFar(), int(qint64(pagesSoFar()) * m_job->rowCount() / m_job->rowsLaidOut()));
 }
 
 bool ReportViewerControl::layOutRestTold()
@@ -418,13 +468,13 @@ bool ReportViewerControl::layOutRestTold()
     // The count of the pages still to be laid out is not yet known to the progress. The layout of
     // the window's own steps may finish it while the progress lets events run.
     while (m_job && !m_job->finished()) {
-        if (!PrintProgressScope::tell(0, 0))
+        if (!PrintProgressScope::tell(0, 0) || m_stopped)
             return false;
         if (m_job)
             m_job->advance(kRowsPerStep);
     }
     m_job.reset();
-    return true;
+    return !m_stopped;
 }
 
 QRect ReportViewerControl::marked() const
@@ -462,7 +512,15 @@ PrintResult ReportViewerControl::printReport()
         return PrintResult::Cancelled;
     }
     updatePage();
-    const bool printed = printLaidOutReport(m_report, *m_printer, &m_printFailure);
+    bool printed = false;
+    {
+        // The viewer's close stops the print as its Cancel does.
+        const PrintProgressScope* self = nullptr;
+        const PrintProgressScope stoppable(
+            [&](int done, int total) { return !m_stopped && (!self || self->tellOuter(done, total)); });
+        self = &stoppable;
+        printed = printLaidOutReport(m_report, *m_printer, &m_printFailure);
+    }
     m_busy = false;
     if (printed)
         return PrintResult::Printed;

@@ -100,6 +100,10 @@ public:
     bool isLayingOut() const { return m_job && !m_job->finished(); }
     // Lays out the rest of the report now.
     void finishLayout() const;
+    // Stops the layout for good, at once, and a search, a far page or a print in progress with it
+    // (at their next step): the window that shows the control is closing. The pages laid out so far
+    // and the report's count of rows stay.
+    void stopLayout();
 
     bool isBusy() const { return m_busy; }
     int zoom() const { return m_zoom; }
@@ -116,10 +120,15 @@ public:
     void showLastPage();
     void showPage(int page);
 
-    // Finds the next occurrence after the last one found, moving to its page and marking it. The
-    // pages searched are told to the innermost rpt::PrintProgressScope, whose false stops the search
-    // and leaves the viewer as it was (false).
+    // Finds the next occurrence after the last one found (the first from the page shown for a new
+    // text, or after a search that found none), moving to its page and marking it. The pages are
+    // searched as the layout completes them, a page not yet laid out being laid out first, so that a
+    // text on a near page is found without waiting for the report's end. The pages searched of those
+    // to search (their count estimated from the rows while the layout runs) are told to the
+    // innermost rpt::PrintProgressScope at least every few dozen milliseconds; its false stops the
+    // search and leaves the viewer as it was (false, and searchCancelled() true).
     bool searchForText(const QString& text);
+    bool searchCancelled() const { return m_searchCancelled; }
     QRect marked() const; // the marked item's rectangle in twips, or empty
 
     // Asks for a printer and prints every page.
@@ -142,8 +151,13 @@ private:
     void updatePage();
     void continueLayout();
     // Lays out the pages still to come, telling the progress of an unknown count (0 of 0) between
-    // steps; false when it answered false.
+    // steps; false when it answered false or the layout was stopped.
     bool layOutRestTold();
+    // Lays out until more than pages pages are begun or the report ends, calling tell about every
+    // kMillisecondsPerTurn; false when it answered false or the layout was stopped.
+    bool layOutUntil(int pages, const std::function<bool()>& tell);
+    // The pages of the whole report: exact once it is laid out, else estimated from the rows.
+    int pagesExpected() const;
     int pagesSoFar() const { return m_report.pageCount(); }
 
     ReportDesign* m_design = nullptr;
@@ -151,6 +165,8 @@ private:
     mutable std::unique_ptr<LayoutJob> m_job; // the layout still in progress
     QString m_error;
     bool m_cancelled = false; // the last viewReport was stopped by its progress
+    bool m_searchCancelled = false; // the last search was stopped by its progress
+    bool m_stopped = false; // stopLayout was called since the last viewReport
     bool m_busy = false;
     int m_zoom = 100;
     int m_page = 0;

@@ -80,6 +80,16 @@ protected:
         return d;
     }
 
+    // A report of rows "row 1" .. "row n" written at once, for a report long enough to be laid out in
+    // the background.
+    std::unique_ptr<ReportDesign> longDesign(int rows)
+    {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS N; CREATE TABLE N (V INTEGER); INSERT INTO N (V) WITH RECURSIVE "
+                               "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c")
+                    .arg(rows));
+        return design(0);
+    }
+
     ReportFixtureDb db;
     testsupport::ScriptedMsgBox m_boxes;
     QStringList& boxes = m_boxes.prompts;
@@ -573,6 +583,313 @@ TEST_F(ViewerTest, SearchShowsItsProgressAndItsCancelStopsIt)
     EXPECT_EQ(view.CRViewer1->currentPage(), 12);
     EXPECT_TRUE(view.CRViewer1->marked().isEmpty());
     EXPECT_TRUE(search.isVisible());
+}
+
+namespace {
+
+// The visible window of a type, or null.
+template <class Window> Window* shownWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(w); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// Runs steps in turn while a modal window runs its own loop: each step acts once the turn of the event
+// loop finds it ready. A step's action may run a loop of its own (a window, a search, a layout that
+// lets events run): the steps after it act within it.
+struct Step
+{
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+class Script : public QObject
+{
+public:
+    explicit Script(std::vector<Step> steps)
+        : m_steps(std::move(steps))
+    {
+        // A timer is not told again while it is being told: each action runs from a timer of its own,
+        // and the next step waits until it has begun.
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_acting || m_next >= m_steps.size() || !m_steps[m_next].ready())
+                return;
+            m_acting = true;
+            QTimer::singleShot(0, this, [this, step = m_next++] {
+                m_acting = false;
+                m_steps[step].act();
+            });
+        });
+        m_timer.start(0);
+        // A step that is never ready fails the test instead of holding it: its windows are closed.
+        QTimer::singleShot(60000, this, [] {
+            while (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    }
+    bool done() const { return m_next == m_steps.size(); }
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_acting = false;
+    QTimer m_timer;
+};
+
+// Counts the turns of the event loop while it lives.
+struct LoopTurns
+{
+    LoopTurns()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++turns; });
+        timer.start(0);
+    }
+    int turns = 0;
+    QTimer timer;
+};
+
+// The widget that a user's key reaches: the focus of the modal window on top, or the window itself.
+QWidget* keyTarget()
+{
+    QWidget* window = QApplication::activeModalWidget();
+    return window && window->focusWidget() ? window->focusWidget() : window;
+}
+
+// The keys as a user types them.
+void typeToFocus(const QString& text, Qt::Key key)
+{
+    QWidget* focus = keyTarget();
+    ASSERT_NE(focus, nullptr);
+    if (!text.isEmpty())
+        QTest::keyClicks(focus, text);
+    QTest::keyClick(focus, key);
+}
+
+constexpr int kFindCommand = 1021;
+constexpr int kLastPageCommand = 1029;
+
+} // namespace
+
+// A search that reaches the report's end without finding its text tells so in the user's language,
+// naming the text: from the last page, from the first page of a report without it, and after the
+// last match; the next Find Next starts again from the page shown. The viewer is run by its exec,
+// the search opened by its command and typed into as the user types.
+TEST_F(ViewerTest, ASearchThatFindsNothingMoreTellsSoAndTheNextStartsFromThePageShown)
+{
+    ASSERT_EQ(g_hLangDll, nullptr);
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_NE(g_hLangDll, nullptr);
+    struct Unload
+    {
+        ~Unload()
+        {
+            platform::win::FreeLibrary(g_hLangDll);
+            g_hLangDll = nullptr;
+        }
+    } unload;
+    const auto notFound = [](const QString& text) { return mdlGUI::UserText(4650).arg(1, text).text(); };
+    ASSERT_TRUE(notFound("absent").contains(QStringLiteral("absent")));
+    ASSERT_GT(notFound("absent").size(), QStringLiteral("absent").size() + 10) << "the text is in the library";
+
+    struct Case
+    {
+        const char* name;
+        bool fromLastPage; // else from the first page
+        const char* text;
+        std::vector<int> pages; // the page shown after each Find Next
+        int told; // "not found" boxes
+    };
+    const Case cases[] = {
+        { "absent, from the last page", true, "absent", { 3 }, 1 },
+        { "absent, from the first page", false, "absent", { 1 }, 1 },
+        // "row 11" and "row 12" on page 3; then nothing more, then again from page 3.
+        { "after the last match", true, "row 1", { 3, 3, 3, 3 }, 1 },
+        { "on the first page only", false, "row 2", { 1, 1, 1 }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        db.exec("DROP TABLE IF EXISTS N");
+        auto d = design(12); // three pages
+        frmReportView view(m_conf);
+        view.SetReport(d.get());
+        std::vector<int> shown;
+        const auto idle = [&] { return !view.CRViewer1->isBusy(); };
+        std::vector<Step> steps;
+        steps.push_back({ [&] { return view.isVisible(); },
+            [&] {
+                if (c.fromLastPage)
+                    view.command(kLastPageCommand)->trigger();
+                view.command(kFindCommand)->trigger(); // the search window's loop runs the steps that follow
+            } });
+        steps.push_back({ [] { return shownWindow<frmRepSearch>() != nullptr; },
+            [&] { QTest::keyClicks(keyTarget(), QString::fromLatin1(c.text)); } });
+        for (size_t press = 0; press < c.pages.size(); ++press)
+            steps.push_back({ idle, [&] {
+                                 typeToFocus(QString(), Qt::Key_Return);
+                                 shown.push_back(view.CRViewer1->currentPage());
+                             } });
+        steps.push_back({ idle, [] { typeToFocus(QString(), Qt::Key_Escape); } }); // closes the search
+        steps.push_back({ [] { return !shownWindow<frmRepSearch>(); }, [&] { view.close(); } });
+        Script script(std::move(steps));
+        view.exec();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(shown, c.pages);
+        EXPECT_EQ(boxes, QStringList(c.told, notFound(QString::fromLatin1(c.text))));
+    }
+}
+
+// The search of a long report walks its pages as they are laid out, under the wait dialog: the
+// window's events run while it searches, and the dialog's Cancel stops it well before the report's
+// end, the viewer on its page with nothing told.
+TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBeforeTheEnd)
+{
+    auto d = longDesign(60000); // 12,000 pages
+    frmReportView view(m_conf);
+    view.SetReport(d.get());
+    std::optional<LoopTurns> loop;
+    int turnsWhenCancelled = -1;
+    int pagesWhenCancelled = -1;
+    bool searchReturned = false;
+    bool layingOutWhenStopped = false;
+    int pageAfterCancel = -1;
+    bool markedAfterCancel = true;
+    int foundPage = -1;
+    bool layingOutWhenFound = false;
+    std::vector<Step> steps;
+    steps.push_back({ [&] { return view.isVisible(); }, [&] { view.command(kFindCommand)->trigger(); } });
+    steps.push_back({ [] { return shownWindow<frmRepSearch>() != nullptr; },
+        [&] {
+            loop.emplace();
+            typeToFocus(QStringLiteral("absent"), Qt::Key_Return); // returns once the search stopped
+            searchReturned = true;
+            layingOutWhenStopped = view.CRViewer1->isLayingOut();
+        } });
+    // Within the search: Cancel is pressed on its wait dialog once it shows.
+    steps.push_back({ [&] { return searchReturned || shownWindow<frmProgressDlg>(); },
+        [&] {
+            ASSERT_FALSE(searchReturned) << "the wait dialog showed";
+            turnsWhenCancelled = loop->turns;
+            pagesWhenCancelled = view.CRViewer1->pagesLaidOut();
+            QTest::mouseClick(shownWindow<frmProgressDlg>()->cmdCancel(), Qt::LeftButton);
+        } });
+    // A text of a near page is found without waiting for the report's end.
+    steps.push_back({ [&] { return !view.CRViewer1->isBusy(); },
+        [&] {
+            pageAfterCancel = view.CRViewer1->currentPage();
+            markedAfterCancel = !view.CRViewer1->marked().isEmpty();
+            QTest::keyClick(keyTarget(), Qt::Key_A, Qt::ControlModifier);
+            typeToFocus(QStringLiteral("row 12"), Qt::Key_Return);
+            foundPage = view.CRViewer1->currentPage();
+            layingOutWhenFound = view.CRViewer1->isLayingOut();
+        } });
+    steps.push_back({ [&] { return !view.CRViewer1->isBusy(); }, [] { typeToFocus(QString(), Qt::Key_Escape); } });
+    steps.push_back({ [] { return !shownWindow<frmRepSearch>(); }, [&] { view.close(); } });
+    Script script(std::move(steps));
+    view.exec();
+    EXPECT_TRUE(script.done());
+    EXPECT_GT(turnsWhenCancelled, 0) << "the event loop turns while the search runs";
+    EXPECT_GT(pagesWhenCancelled, 0);
+    EXPECT_TRUE(layingOutWhenStopped) << "the search stopped before the report's end";
+    EXPECT_EQ(pageAfterCancel, 1);
+    EXPECT_FALSE(markedAfterCancel);
+    EXPECT_EQ(foundPage, 3); // "row 12"
+    EXPECT_TRUE(layingOutWhenFound);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(shownWindow<frmProgressDlg>(), nullptr);
+}
+
+// The last page of a report still being laid out is reached under the wait dialog: the window's
+// events run meanwhile, and Cancel leaves the viewer on its page while the layout goes on in the
+// background; pressed again and left to run, it shows the last page.
+TEST_F(ViewerTest, TheLastPageDuringTheLayoutShowsItsProgressAndItsCancelStaysOnThePage)
+{
+    auto d = longDesign(60000); // 12,000 pages
+    frmReportView view(m_conf);
+    view.SetReport(d.get());
+    int pagesWhenCancelled = -1;
+    bool returned = false;
+    int pageAfterCancel = -1;
+    bool layingOutAfterCancel = false;
+    int maximum = -1;
+    std::vector<Step> steps;
+    steps.push_back({ [&] { return view.isVisible(); },
+        [&] {
+            view.command(kLastPageCommand)->trigger(); // returns once the layout to the last page stopped
+            returned = true;
+            pageAfterCancel = view.CRViewer1->currentPage();
+            layingOutAfterCancel = view.CRViewer1->isLayingOut();
+        } });
+    steps.push_back({ [&] { return returned || shownWindow<frmProgressDlg>(); },
+        [&] {
+            ASSERT_FALSE(returned) << "the wait dialog showed";
+            maximum = shownWindow<frmProgressDlg>()->ProgressBar1()->maximum();
+            pagesWhenCancelled = view.CRViewer1->pagesLaidOut();
+            QTest::mouseClick(shownWindow<frmProgressDlg>()->cmdCancel(), Qt::LeftButton);
+        } });
+    steps.push_back({ [&] { return !view.CRViewer1->isBusy(); },
+        [&] {
+            view.command(kLastPageCommand)->trigger();
+            view.close();
+        } });
+    Script script(std::move(steps));
+    view.exec();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(maximum, 60000) << "the bar counts the rows laid out";
+    EXPECT_GT(pagesWhenCancelled, 0);
+    EXPECT_EQ(pageAfterCancel, 1);
+    EXPECT_TRUE(layingOutAfterCancel) << "the layout goes on in the background";
+    EXPECT_EQ(view.CRViewer1->currentPage(), 12000);
+    EXPECT_EQ(view.CRViewer1->pageCount(), 12000);
+}
+
+// Closing the viewer while it still lays out stops the layout at once and hands control back to
+// its caller: by Esc while the rest is laid out in the background, and by its close while it lays
+// out to the last page under the wait dialog. No layout goes on after the viewer closed.
+TEST_F(ViewerTest, ClosingTheViewerStopsItsLayoutAtOnce)
+{
+    constexpr int kPages = 12000;
+    for (bool duringLastPage : { false, true }) {
+        SCOPED_TRACE(duringLastPage ? "closed while it lays out to the last page" : "Esc while it lays out");
+        auto d = longDesign(kPages * 5);
+        frmReportView view(m_conf);
+        view.SetReport(d.get());
+        int pagesWhenClosed = -1;
+        bool layingOut = false;
+        bool returned = false;
+        std::vector<Step> steps;
+        steps.push_back({ [&] { return view.isVisible(); },
+            [&] {
+                layingOut = view.CRViewer1->isLayingOut();
+                if (duringLastPage) {
+                    view.command(kLastPageCommand)->trigger(); // returns once the close stopped it
+                    returned = true;
+                } else {
+                    pagesWhenClosed = view.CRViewer1->pagesLaidOut();
+                    typeToFocus(QString(), Qt::Key_Escape);
+                }
+            } });
+        if (duringLastPage)
+            steps.push_back({ [&] { return returned || shownWindow<frmProgressDlg>(); },
+                [&] {
+                    ASSERT_FALSE(returned) << "the wait dialog showed";
+                    pagesWhenClosed = view.CRViewer1->pagesLaidOut();
+                    view.close(); // the window's close button
+                } });
+        Script script(std::move(steps));
+        view.exec();
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(layingOut);
+        EXPECT_FALSE(view.isVisible());
+        const int pagesAfterClose = view.CRViewer1->pagesLaidOut();
+        EXPECT_GT(pagesWhenClosed, 0);
+        EXPECT_LT(pagesAfterClose, kPages) << "the layout stopped";
+        EXPECT_FALSE(view.CRViewer1->isLayingOut());
+        QTest::qWait(50);
+        EXPECT_EQ(view.CRViewer1->pagesLaidOut(), pagesAfterClose) << "nothing is laid out after the close";
+        EXPECT_EQ(shownWindow<frmProgressDlg>(), nullptr);
+    }
 }
 
 // The rows of a long report are read under the wait dialog, whose bar counts the rows read of the
