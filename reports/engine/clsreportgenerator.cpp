@@ -186,15 +186,18 @@ void clsReportGenerator::GenerateGenRepRecSet(clsReportParams& request, bool clo
         openRows();
     } else {
         progress.setRange(0, 4);
-        request.setDataRS(opComposeReceiptsRS(request));
+        // A run that shows the report reads its rows itself: one row tells whether it is empty, where
+        // reading them all held the window for seconds at ten times the synagogue.
+        request.setDataRS(opComposeReceiptsRS(request, closeRs));
     }
     WriteLog(QStringLiteral("clsReportGenerator::GenerateGenRepRecSet>Begins"));
 }
 
-std::shared_ptr<db::Recordset> clsReportGenerator::opComposeReceiptsRS(const clsReportParams& opRepParams)
+std::shared_ptr<db::Recordset> clsReportGenerator::opComposeReceiptsRS(
+    const clsReportParams& opRepParams, bool firstRowOnly)
 {
     try {
-        return reportFill(opRepParams.CurrentReportType()).directRows(m_conf, *m_main, opRepParams);
+        return reportFill(opRepParams.CurrentReportType()).directRows(m_conf, *m_main, opRepParams, firstRowOnly);
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("clsReportGenerator :: opComposeReceiptsRS: "), e);
     }

@@ -79,7 +79,8 @@ public:
     // The main database's Accountancy rows of a receipts request (types 16 and 17), by the type's fill:
     // the request's receipt rows that meet the type's base condition (none when it names none),
     // updatable, unsorted. A failure throws a VbError whose text starts "clsReportGenerator :: opComposeReceiptsRS: ".
-    std::shared_ptr<db::Recordset> opComposeReceiptsRS(const clsReportParams& opRepParams);
+    // With firstRowOnly, the first of them alone: whether there is any.
+    std::shared_ptr<db::Recordset> opComposeReceiptsRS(const clsReportParams& opRepParams, bool firstRowOnly = false);
 
     // Writes the working table's rows of a request that has run, with its filter, sort and chosen
     // columns, to a new spreadsheet file in the reports folder and returns its path. The caller

@@ -13,17 +13,18 @@ class ReceiptsFill : public ReportFill
 public:
     bool fill(FillRun&, clsReportParams&, const QString&, const mdlDB::SqlCondition&) const override { return false; }
     std::shared_ptr<db::Recordset> directRows(
-        const clsAppConf& conf, db::Database& main, const clsReportParams& request) const override;
+        const clsAppConf& conf, db::Database& main, const clsReportParams& request, bool firstRowOnly) const override;
 };
 
 std::shared_ptr<db::Recordset> ReceiptsFill::directRows(
-    const clsAppConf& conf, db::Database& main, const clsReportParams& request) const
+    const clsAppConf& conf, db::Database& main, const clsReportParams& request, bool firstRowOnly) const
 {
     const reportTableConf source = conf.reportSource(request.CurrentReportType());
     if (source.sSourceTable.isEmpty())
         throw ReportError(
             QStringLiteral("Report type %1 has no source.").arg(reportTypeCode(request.CurrentReportType())));
-    QString sql = QStringLiteral("Select * from ") + source.sSourceTable;
+    QString sql = (firstRowOnly ? QStringLiteral("Select TOP 1 * from ") : QStringLiteral("Select * from "))
+        + source.sSourceTable;
     bool condition = false;
     const QString baseWhere = conf.reportBaseWhere(request.CurrentReportType());
     if (!baseWhere.trimmed().isEmpty()) {

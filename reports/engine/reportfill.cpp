@@ -71,7 +71,7 @@ int ReportFill::progressMaximum(const FillRun& run, const clsReportParams& reque
 }
 
 std::shared_ptr<db::Recordset> ReportFill::directRows(
-    const clsAppConf&, db::Database&, const clsReportParams& request) const
+    const clsAppConf&, db::Database&, const clsReportParams& request, bool) const
 {
     throw ReportError(
         QStringLiteral("Report type %1 fills a working table.").arg(reportTypeCode(request.CurrentReportType())));

@@ -72,10 +72,11 @@ public:
     // cancelled: the run rolls the fill back). Throws on failure.
     virtual bool fill(
         FillRun& run, clsReportParams& request, const QString& table, const mdlDB::SqlCondition& source) const = 0;
-    // The rows of a type that fills no working table, which its design reads from the main database.
-    // A type that fills one has none: a ReportError.
+    // The rows of a type that fills no working table, which its design reads from the main database;
+    // with firstRowOnly the first of them alone (whether there is any). A type that fills one has
+    // none: a ReportError.
     virtual std::shared_ptr<db::Recordset> directRows(
-        const clsAppConf& conf, db::Database& main, const clsReportParams& request) const;
+        const clsAppConf& conf, db::Database& main, const clsReportParams& request, bool firstRowOnly = false) const;
 };
 
 // The fill of a report type, found from its row of the catalog; one for the process.
