@@ -8,8 +8,13 @@
 // Beside it, the baseline shows the same first page by the least that it needs: the first page's
 // rows of the working table read by plain SQLite in the report's order (the movement's identifier)
 // and their texts drawn with QPainter on a page of the same size.
+// With --receipts, the receipts of every member in its place: the receipts dialog's "choose all" and
+// its preview, timed from the press of Preview to the first paint of the viewer's page, with the
+// longest stretch frozen in each step on the way (the rows chosen, the rows filled, the design made,
+// the page laid out), then the viewer closed while it still lays out, timed until the dialog has
+// its run back. Its baseline is the first receipt's row read by plain SQLite and its texts drawn.
 //
-//   bench_reportfirstpage [--members=N] [--synagogue=FOLDER]
+//   bench_reportfirstpage [--members=N] [--synagogue=FOLDER] [--receipts]
 //       (FOLDER: a synagogue made by make_synagogue, used in place of a new one; its working table
 //       is written by the run; TAMREL_BENCH_SHOTS=DIR saves pictures of the screen in DIR, on the
 //       platform that QT_QPA_PLATFORM names, offscreen unless set)
@@ -20,18 +25,23 @@
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "ledger/frmproducereceipts.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/run/reportkind.h"
 #include "reports/view/frmreportview.h"
+#include "reports/view/reportprogressdialog.h"
 #include "reports/wizard/frmwizard.h"
 #include "ui/frmprogressdlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -193,6 +203,138 @@ Shown ours(const QString& shots)
     return shown;
 }
 
+// The steps of the receipts' preview, each with the longest stretch without events within it.
+struct ReceiptsShown
+{
+    struct Step
+    {
+        const char* name;
+        double seconds = 0;
+        double longest = 0;
+    };
+    std::vector<Step> steps;
+    double toFirstPage = 0;
+    double longestToFirstPage = 0;
+    double closed = 0; // from the viewer's close, while it lays out, to the dialog's window given back
+    double longestClosed = 0;
+};
+
+// The receipts of every member of the receipts dialog (small receipts), previewed: Preview pressed,
+// the viewer shown by its own exec and closed, while it still lays out, once its first page shows.
+ReceiptsShown receipts()
+{
+    ReceiptsShown shown;
+    QElapsedTimer clock;
+    clock.start();
+    LoopWatch watch(clock);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.OptionSmall->setChecked(true);
+    dialog.optSelAll->setChecked(true);
+    qint64 stepStart = 0, pressed = 0, closing = -1;
+    const auto endStep = [&](const char* name) {
+        const qint64 now = clock.nsecsElapsed();
+        shown.steps.push_back({ name, (now - stepStart) / 1e9, watch.longest() });
+        stepStart = now;
+        watch.beginSpan();
+    };
+    reportrun::ReportRunner& runner = dialog.runner();
+    runner.makeProgress = [&] {
+        endStep("rows chosen (Preview to the run)");
+        return std::make_unique<ReportProgressDialog>(&dialog);
+    };
+    const DesignSteps steps
+        = reportrun::reportKind(ReportType::ProduceReceipts).designSteps(*g_oAppConf, *gdbReports, [] {
+              return QDate::currentDate();
+          });
+    runner.designSteps.compose = [&, compose = steps.compose](clsReportParams& request, rpt::ReportDesign& d) {
+        endStep("rows filled");
+        if (compose)
+            compose(request, d);
+    };
+    runner.execDialog = [&](QDialog& d) {
+        auto* viewer = qobject_cast<frmReportView*>(&d);
+        if (!viewer)
+            return int(QDialog::Accepted);
+        endStep("design made");
+        QWidget* page = viewer->CRViewer1->findChild<QScrollArea*>()->widget();
+        struct PaintSeen : QObject
+        {
+            std::function<void()> seen;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint && seen)
+                    seen();
+                return false;
+            }
+        } paints;
+        bool painted = false;
+        paints.seen = [&] {
+            if (painted || viewer->CRViewer1->pagesLaidOut() == 0)
+                return;
+            painted = true;
+            endStep("page 1 laid out and shown");
+            shown.toFirstPage = (clock.nsecsElapsed() - pressed) / 1e9;
+            shown.longestToFirstPage = 0;
+            for (const auto& step : shown.steps)
+                shown.longestToFirstPage = std::max(shown.longestToFirstPage, step.longest);
+            // The user closes the viewer while it still lays out.
+            QTimer::singleShot(0, viewer, [&, viewer] {
+                closing = clock.nsecsElapsed();
+                watch.beginSpan();
+                viewer->close();
+            });
+        };
+        page->installEventFilter(&paints);
+        const int result = viewer->exec();
+        page->removeEventFilter(&paints);
+        return result;
+    };
+    mdlGUI::setMsgBoxHandler([](const QString& prompt, int, const QString&) -> int {
+        fail(QStringLiteral("the receipts did not show: ") + prompt);
+    });
+    pressed = stepStart = clock.nsecsElapsed();
+    watch.beginSpan();
+    dialog.cmdPreview->click();
+    if (closing < 0)
+        fail(QStringLiteral("the receipts did not show"));
+    shown.closed = (clock.nsecsElapsed() - closing) / 1e9;
+    shown.longestClosed = watch.longest();
+    return shown;
+}
+
+// The first receipt at its least: its row read by plain SQLite and its texts drawn with QPainter.
+double receiptsBaseline(const QString& folder)
+{
+    QElapsedTimer time;
+    time.start();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(
+            (folder + QStringLiteral("/db/info1.tmr")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK)
+        fail(QStringLiteral("cannot open the plain connection"));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+            "SELECT AccountancyID, MemberName, Amount, PayDate, PaymentTypeID, CheckNumber, Comment FROM Accountancy "
+            "WHERE IsDeleted=0 AND AutoReceiptID IS NULL AND MemberID IS NOT NULL AND MemberID>=0 AND TransactionID IN "
+            "(3,4,9) ORDER BY AccountancyID LIMIT 1",
+            -1, &st, nullptr)
+        != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            painter.drawText(QRect(80, 80 + c * 40, 600, 40), Qt::AlignRight | Qt::AlignVCenter,
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+    painter.end();
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return time.nsecsElapsed() / 1e9;
+}
+
 // The first page of the ledger report at its least: the working table's first rows in the report's
 // order read by plain SQLite, each cell's text drawn in its box on a page of the report's size.
 double baseline(const QString& folder, int rowsOnPage)
@@ -227,13 +369,15 @@ double baseline(const QString& folder, int rowsOnPage)
     return time.nsecsElapsed() / 1e9;
 }
 
-QString takeSynagogueFolder(int& argc, char** argv)
+QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
 {
     QString folder;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--synagogue=", 12) == 0)
             folder = QString::fromLocal8Bit(argv[i] + 12);
+        else if (std::strcmp(argv[i], "--receipts") == 0)
+            *receipts = true;
         else
             argv[kept++] = argv[i];
     }
@@ -249,7 +393,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int members = bench::takeMemberCount(argc, argv, 5000);
-    QString folder = takeSynagogueFolder(argc, argv);
+    bool receiptsOnly = false;
+    QString folder = takeSynagogueFolder(argc, argv, &receiptsOnly);
     QTemporaryDir dir;
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     folder = bench::synagogueFolder(folder, dir, members);
@@ -258,6 +403,24 @@ int main(int argc, char** argv)
     mdlGUI::setMsgBoxHandler([](const QString& prompt, int, const QString&) -> int {
         fail(QStringLiteral("the ledger report did not show: ") + prompt);
     });
+    if (receiptsOnly) {
+        const ReceiptsShown shown = receipts();
+        const double plain = receiptsBaseline(folder);
+        std::printf("%-9s %-40s %9s %12s\n", "side", "span", "seconds", "longest ms");
+        for (const auto& step : shown.steps)
+            std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", step.name, step.seconds, step.longest * 1000);
+        std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "Preview to page 1 shown", shown.toFirstPage,
+            shown.longestToFirstPage * 1000);
+        std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "viewer closed mid-layout to dialog back", shown.closed,
+            shown.longestClosed * 1000);
+        std::printf("%-9s %-40s %9.2f %12.1f\n", "baseline", "first receipt read and drawn", plain, plain * 1000);
+        bench::printFigure("receipts preview to page 1", shown.toFirstPage * 1000, plain * 1000);
+        bench::printFigure("receipts longest frozen to page 1", shown.longestToFirstPage * 1000, plain * 1000);
+        bench::printFigure("receipts closed mid-layout", shown.closed * 1000, std::nan(""));
+        g_oAppConf.reset();
+        mdlDB::CloseMainDatabase();
+        return 0;
+    }
     const Shown shown = ours(qEnvironmentVariable("TAMREL_BENCH_SHOTS"));
     const double plain = baseline(folder, 38);
     std::printf("pages: %d\n\n", shown.pages);
