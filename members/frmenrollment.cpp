@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDateTimeEdit>
 #include <QDoubleValidator>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -620,6 +621,12 @@ void frmEnrollment::LoadMember()
     else
         onWomanClicked();
     selectByData(m_cboSpose, int(d.spouseId), 0);
+    // A stored spouse that the list cannot show (the member himself, a number that names no member
+    // or none it offers) shows no spouse and is kept as stored; a stored 0 names no spouse.
+    if (!isNew && !m_draftToShow && m_cboSpose->currentIndex() <= 0)
+        if (const qsizetype i = d.asRead.columns.indexOf(QStringLiteral("SpouseID"));
+            i >= 0 && i < d.asRead.values.size() && !namesNoSpouse(d.asRead.values.at(i)))
+            d.keptAsStored.insert(QStringLiteral("SpouseID"), { QVariant(), d.asRead.values.at(i) });
     m_txtRebait->setText(d.discount);
     m_storedPicturePath = d.storedPicturePath;
     m_asRead = d.asRead;
@@ -790,6 +797,7 @@ void frmEnrollment::onHebrewDateButton(bool birth)
 {
     NullableDateEdit* picker = birth ? m_dtBirthdayDate : m_dtMarriageDate;
     frmJewishCalendar dialog(this);
+    dialog.setDateRange(picker->dateEdit()->minimumDate(), picker->dateEdit()->maximumDate());
     QDateTime start = picker->value();
     if (!start.isValid())
         start = birth ? QDateTime(QDate::currentDate(), QTime(0, 0)) : QDateTime::currentDateTime();

@@ -249,6 +249,7 @@ void frmFilterPersonalEvents::onYearChanged(int year)
 void frmFilterPersonalEvents::pickHebrewDate(QDateEdit* picker)
 {
     frmJewishCalendar calendar(this);
+    calendar.setDateRange(picker->minimumDate(), picker->maximumDate());
     calendar.setM_oDate(QDateTime(picker->date().isValid() ? picker->date() : today(), QTime(0, 0)));
     calendar.exec();
     if (calendar.bIsSelected)

@@ -332,6 +332,7 @@ void frmPriveteEvent::onSelectionChanged()
 void frmPriveteEvent::onHebrewDateButton()
 {
     frmJewishCalendar dialog(this);
+    dialog.setDateRange(m_eventDate->minimumDate(), m_eventDate->maximumDate());
     try {
         dialog.setM_oDate(QDateTime(m_eventDate->date(), QTime(0, 0)));
     } catch (const std::exception& e) {

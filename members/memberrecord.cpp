@@ -99,6 +99,15 @@ const QStringList& cardColumns()
 }
 } // namespace
 
+bool namesNoSpouse(const QVariant& stored)
+{
+    if (vb::IsNull(stored))
+        return true;
+    bool ok = false;
+    const double number = stored.toDouble(&ok);
+    return ok && (number == 0 || number == -1);
+}
+
 MemberDraft loadMember(db::Database& db, long long memberId)
 {
     // The card's values and the row as read are one state of the row.
@@ -376,16 +385,6 @@ void PictureCopies::publish()
 
 QVariant nullIfInvalid(const QDateTime& dt) { return dateToVariant(dt); }
 
-// A stored SpouseID that names no member, as the card reads it: Null or 0.
-bool namesNoSpouse(const QVariant& stored)
-{
-    if (vb::IsNull(stored))
-        return true;
-    bool ok = false;
-    const double number = stored.toDouble(&ok);
-    return ok && number == 0;
-}
-
 // Writes the card's row and its family links inside the caller's transaction; returns the MemberID.
 // picturePath is stored when the draft's picture changed.
 long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberDraft& d, const QString& picturePath)
@@ -471,7 +470,7 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
             hebYear = h.year;
         }
     }
-    // A stored "no spouse" (Null, or 0, which names no member) stays as stored while the card writes none.
+    // A stored "no spouse" (namesNoSpouse) stays as stored while the card writes none.
     const std::optional<QVariant> spouseAsRead = asRead("SpouseID");
     if (isNew || !spouse.isNull() || !spouseAsRead || !namesNoSpouse(*spouseAsRead))
         set("SpouseID", spouse);

@@ -90,6 +90,10 @@ bool isValidDiscount(const QString& text);
 
 std::optional<Refusal> validateMember(const MemberDraft& draft);
 
+// A stored SpouseID that names no spouse: Null, 0 (which names no member) or -1 (the family group
+// window's choice of none).
+bool namesNoSpouse(const QVariant& stored);
+
 // Reads a member's row into a draft; throws db::DbError when the row is missing.
 MemberDraft loadMember(db::Database& db, long long memberId);
 HeadValues loadHeadValues(db::Database& db, long long memberId);

@@ -16,7 +16,10 @@
 #include "tests/support/tabchain.h"
 #include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
+#include "ui/datectl/frmjewishcalendar.h"
+#include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/hebdatetoggle.h"
+#include "ui/datectl/updown.h"
 #include "ui/fieldlimit.h"
 #include "ui/taborder.h"
 
@@ -39,9 +42,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <chrono>
 #include <functional>
@@ -1115,4 +1120,101 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
         int(QDialog::Accepted));
     EXPECT_EQ(member(id, "MidName").toString(), "Meir");
     EXPECT_EQ(member(id, "typeof(NickName)").toString(), "null");
+}
+
+// A stored spouse the card's list cannot show (the member himself, a number that names no member, one
+// beyond a whole number), of a family head or of a member who heads none: the card opens showing no
+// spouse, names the stored value in its notice, and an OK without a change keeps it as stored, where
+// the OK cleared it without a word. A spouse the list shows is shown and kept without a notice.
+TEST_F(CardTest, AStoredSpouseTheCardCannotShowIsToldAndKeptByAnOkWithoutAChange)
+{
+    const long long wife
+        = addMember({ { "Family", "Levi" }, { "FirstName", "Dina" }, { "Gender", 0 }, { "Marrid", 1 } });
+    const struct
+    {
+        const char* name;
+        bool head;
+        QVariant spouse; // invalid: the member himself
+        bool told;
+    } cases[] = {
+        { "a head as his own spouse", true, QVariant(), true },
+        { "a head whose spouse names no member", true, qlonglong(88888888), true },
+        { "a head whose spouse is beyond a whole number", true, qlonglong(5000000000), true },
+        { "a member heading no family whose spouse names no member", false, qlonglong(88888888), true },
+        { "a head whose spouse the list shows", true, wife, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        const long long id = addMember({ { "Family", "Levi" }, { "FirstName", "Avi" }, { "Gender", -1 },
+            { "Marrid", 1 }, { "FemilyHead", c.head ? -1 : 0 } });
+        const QVariant spouse = c.spouse.isValid() ? c.spouse : QVariant(id);
+        m_db->Execute(QStringLiteral("UPDATE Members SET SpouseID=? WHERE MemberID=?"), { spouse, id });
+        QString shown;
+        EXPECT_EQ(
+            runCardAndOk(id, [&](frmEnrollment& card) { shown = child<QComboBox>(card, "cboSpose")->currentText(); }),
+            int(QDialog::Accepted));
+        if (c.told) {
+            ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+            EXPECT_EQ(m_prompts[0].toStdString(), mdlDB::keptFieldsNotice({ { T(1662), spouse } }).toStdString());
+            EXPECT_EQ(shown, T(1978));
+        } else {
+            EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+            EXPECT_EQ(shown, "Levi Dina");
+        }
+        EXPECT_EQ(member(id, "SpouseID").toLongLong(), spouse.toLongLong());
+        m_db->Execute(QStringLiteral("UPDATE Members SET SpouseID=Null WHERE MemberID=?"), { id });
+    }
+}
+
+// The Hebrew date dialog of the card's birth date, opened by its button as the user opens it, offers
+// only the Hebrew days whose civil day the birth date box takes: at the first Hebrew year the year
+// arrow stops at, the first of Tishrei (a day before the box's first) is offered disabled, and chosen
+// all the same it is told and not taken. The card shows and stores the day the dialog showed, with
+// its Hebrew day, where it showed and stored the box's first day with another Hebrew day than the
+// one chosen.
+TEST_F(CardTest, TheBirthDatesHebrewDialogOffersOnlyTheDaysTheBoxTakes)
+{
+    const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" },
+        { "BirthdayDate", QDateTime(QDate(2000, 1, 1), QTime(0, 0)) } });
+    QDate picked, shown;
+    int pickedDay = 0, pickedYear = 0;
+    bool firstOffered = true;
+    QStringList told;
+    EXPECT_EQ(runCardAndOk(id,
+                  [&](frmEnrollment& card) {
+                      QTimer::singleShot(0, &card, [&] {
+                          auto* dialog = qobject_cast<frmJewishCalendar*>(QApplication::activeModalWidget());
+                          ASSERT_NE(dialog, nullptr);
+                          HebDatePicker* picker = dialog->picker();
+                          for (int i = 0; i < 400; ++i)
+                              picker->yearUpDown()->downButton()->click();
+                          pickedYear = picker->HebYearID();
+                          const auto choose = [](QComboBox* combo, int index) {
+                              combo->setCurrentIndex(index);
+                              emit combo->activated(index);
+                          };
+                          choose(picker->monthCombo(), 6); // Tishrei
+                          auto* days = qobject_cast<QStandardItemModel*>(picker->dayCombo()->model());
+                          firstOffered = days && days->item(0)->isEnabled();
+                          told = m_prompts;
+                          choose(picker->dayCombo(), 0);
+                          picked = picker->CivDate().date();
+                          pickedDay = picker->HebDayID();
+                          dialog->okButton()->click();
+                      });
+                      QTest::mouseClick(child<QPushButton>(card, "btnJC"), Qt::LeftButton);
+                      shown = child<NullableDateEdit>(card, "dtBirthdayDate")->value().date();
+                  }),
+        int(QDialog::Accepted));
+    EXPECT_EQ(pickedYear, 5513);
+    EXPECT_FALSE(firstOffered);
+    EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+    ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+    EXPECT_TRUE(m_prompts[0].contains(db::shortDateText(QDate(1752, 9, 14)))) << m_prompts[0].toStdString();
+    EXPECT_GE(picked, QDate(1752, 9, 14));
+    EXPECT_NE(pickedDay, 1);
+    EXPECT_EQ(shown, picked);
+    EXPECT_EQ(members::dateFromVariant(member(id, "BirthdayDate")).date(), picked);
+    EXPECT_EQ(member(id, "HebBirthdayDay").toInt(), pickedDay);
 }

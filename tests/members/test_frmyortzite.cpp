@@ -1,5 +1,7 @@
 #include "widgetfixture.h"
 
+#include "calendar/vemora.h"
+#include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "members/frmnewyorzite.h"
@@ -22,11 +24,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <limits>
 
 TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
@@ -729,4 +733,90 @@ TEST_F(MembersWidgetTest, ADateTypedThatTheBoxDoesNotTakeIsToldAndNothingIsStore
     ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
     EXPECT_TRUE(m_prompts[0].startsWith(mdlParashot::GetResString(3168))) << m_prompts[0].toStdString();
     EXPECT_TRUE(m_prompts[0].contains("1.1.0")) << m_prompts[0].toStdString();
+}
+
+// The Hebrew date picker of the memorial day editor, run as the memorial days run it (exec()), offers
+// only the Hebrew days whose civil day its date box takes: the year arrows, held, stop at the years of
+// the box's first and last days, a day or month past them is offered disabled, and one chosen all the
+// same is told and not taken, the parts showing the date held again; the OK stores the day shown.
+// The arrows ran to years whose days the box could not show, and the OK stored a day never shown.
+TEST_F(MembersWidgetTest, TheHebrewDatePickerOffersOnlyTheDaysItsDateBoxTakes)
+{
+    const long long m = addMember({ { "FatherName", "Yosef" } });
+    // The Hebrew day of a civil day, as the picker reads a day before nightfall.
+    const auto hebrewOf = [](const QDate& day) {
+        Vemora cal(g_bInIsrael);
+        cal.SetCivilDate(day.day(), day.month(), day.year());
+        return std::array<int, 3> { cal.HebrewDay(), cal.HebrewMonth(), cal.HebrewYear() };
+    };
+    const auto choose = [](QComboBox* combo, int index) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    for (const bool up : { true, false }) {
+        SCOPED_TRACE(up ? "the last day" : "the first day");
+        execute(*m_db, "DELETE FROM Yortzite");
+        m_prompts.clear();
+        frmYortzite days(context());
+        days.SetMember(m, "Katz");
+        QDate end, shownAfterRefusal, shownAtOk;
+        std::array<int, 3> beyond {}, heldAtOk {};
+        int yearReached = 0;
+        bool beyondOffered = true;
+        days.runEditor = [&](frmNewYorzite& editor) {
+            QTimer::singleShot(0, &editor, [&] {
+                HebDatePicker* picker = editor.datePicker();
+                QDateTimeEdit* box = picker->civilDateEdit();
+                picker->Initialize(QDateTime(QDate(2025, 1, 1), QTime(0, 0))); // 1 Tevet 5785
+                end = up ? box->maximumDate() : box->minimumDate();
+                beyond = hebrewOf(end.addDays(up ? 1 : -1));
+                UpDown* year = picker->yearUpDown();
+                for (int i = 0; i < 400; ++i)
+                    (up ? year->upButton() : year->downButton())->click();
+                yearReached = picker->HebYearID();
+                // The month of the day beyond, on a day the box takes, then the day beyond itself.
+                const std::array<int, 3> inside = hebrewOf(end);
+                choose(picker->dayCombo(), inside[0] - 1);
+                choose(picker->monthCombo(), inside[1] - 1);
+                EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+                const QDate before = box->date();
+                QComboBox* list = beyond[1] == inside[1] ? picker->dayCombo() : picker->monthCombo();
+                const int at = (beyond[1] == inside[1] ? beyond[0] : beyond[1]) - 1;
+                auto* model = qobject_cast<QStandardItemModel*>(list->model());
+                beyondOffered = model && model->item(at)->isEnabled();
+                choose(list, at);
+                shownAfterRefusal = box->date();
+                EXPECT_EQ(before, end);
+                if (up)
+                    screenshot(editor, QStringLiteral("memorial-day-picker-at-its-last-day"));
+                heldAtOk = { picker->HebDayID(), picker->HebMonthID(), picker->HebYearID() };
+                shownAtOk = box->date();
+                QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+                if (editor.isVisible())
+                    editor.reject();
+            });
+            editor.exec();
+        };
+        days.show();
+        days.add();
+        EXPECT_EQ(yearReached, hebrewOf(end)[2]);
+        EXPECT_FALSE(beyondOffered);
+        ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join(" | ").toStdString();
+        EXPECT_EQ(m_prompts[0].toStdString(),
+            mdlGUI::UserText(4670)
+                .arg(1, db::shortDateText(end.addDays(up ? 1 : -1)))
+                .arg(2, db::shortDateText(QDate(1752, 9, 14)))
+                .arg(3, db::shortDateText(QDate(2239, 9, 1)))
+                .arg(4, db::shortDateText(end))
+                .text()
+                .toStdString());
+        if (up)
+            screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
+                mdlParashot::GetResString(11), "memorial-day-picker-day-beyond-the-box");
+        EXPECT_EQ(shownAfterRefusal, end);
+        EXPECT_EQ(heldAtOk, hebrewOf(end));
+        EXPECT_EQ(members::dateFromVariant(scalar(*m_db, "SELECT YDate FROM Yortzite")).date(), shownAtOk);
+        EXPECT_EQ(scalar(*m_db, "SELECT HebDay FROM Yortzite").toInt(), heldAtOk[0]);
+        EXPECT_EQ(scalar(*m_db, "SELECT HebYear FROM Yortzite").toInt(), heldAtOk[2]);
+    }
 }

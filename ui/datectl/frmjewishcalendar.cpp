@@ -54,6 +54,8 @@ void frmJewishCalendar::setM_oDate(const QDateTime& value)
     m_dtHebDate->Initialize(value);
 }
 
+void frmJewishCalendar::setDateRange(const QDate& first, const QDate& last) { m_dtHebDate->setDateRange(first, last); }
+
 bool frmJewishCalendar::ShowHebDateToggle() const { return m_dtHebDate->ShowHebDateToggle(); }
 
 void frmJewishCalendar::setShowHebDateToggle(bool show) { m_dtHebDate->setShowHebDateToggle(show); }
@@ -114,6 +116,7 @@ void PickDateFromJewishCalendar(QDateTimeEdit* dateControl)
         return;
     const QDateTime value = dateControl->dateTime();
     frmJewishCalendar dialog(dateControl->window());
+    dialog.setDateRange(dateControl->minimumDate(), dateControl->maximumDate());
     dialog.setM_oDate(value.isValid() ? QDateTime(value.date(), QTime(0, 0)) : QDateTime::currentDateTime());
     dialog.exec();
     if (dialog.bIsSelected)

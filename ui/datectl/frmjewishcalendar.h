@@ -19,6 +19,9 @@ public:
     QDateTime m_oDate() const { return m_oDatePrivate; }
     // Stores the date and shows it in the picker.
     void setM_oDate(const QDateTime& value);
+    // The days the date box it fills takes: the picker offers none outside them
+    // (HebDatePicker::setDateRange).
+    void setDateRange(const QDate& first, const QDate& last);
 
     bool ShowHebDateToggle() const;
     void setShowHebDateToggle(bool show);

@@ -11,6 +11,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
+#include "platform/db/jetdate.h"
 #include "platform/win/plaintext.h"
 #include "ui/mirror.h"
 
@@ -19,13 +20,19 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
-// The year range of the up-down; the civil date edit covers the same span.
-constexpr int kFirstYear = 5513;
-constexpr int kLastYear = 6000;
 // What failed, in the UI language.
 constexpr int kHebrewDateFailed = 4200;
+// The days the picker's calendar covers: no range it is given reaches beyond them.
+const QDate kFirstDay(1752, 9, 14);
+const QDate kLastDay(2239, 9, 1);
+// A Hebrew date chosen outside the range of days the picker takes.
+constexpr int kHebrewDateOutOfRange = 4670;
 } // namespace
 
 HebDatePicker::HebDatePicker(QWidget* parent)
@@ -46,7 +53,6 @@ HebDatePicker::HebDatePicker(QWidget* parent)
     m_dtpGDate = new QDateTimeEdit(m_frameMain);
     m_dtpGDate->setObjectName(QStringLiteral("dtpGDate"));
     datectl::setUpDateEdit(m_dtpGDate);
-    m_dtpGDate->setDateRange(QDate(1752, 9, 14), QDate(2239, 9, 1));
     placeTwips(m_dtpGDate, 840, 120, 1575, 375);
 
     m_toggle = new HebDateToggle(m_frameMain);
@@ -68,7 +74,6 @@ HebDatePicker::HebDatePicker(QWidget* parent)
 
     m_upDownYear = new UpDown(m_frameMain);
     m_upDownYear->setObjectName(QStringLiteral("UpDownYear"));
-    m_upDownYear->setRange(kFirstYear, kLastYear);
     placeTwips(m_upDownYear, 2160, 600, 255, 315);
 
     m_lblMonth = new platform::win::PlainLabel(QStringLiteral("Month:"), m_frameMain);
@@ -86,6 +91,7 @@ HebDatePicker::HebDatePicker(QWidget* parent)
     placeTwips(m_cboDay, 840, 1400, 1575, 315);
 
     m_calendar = std::make_unique<Vemora>(g_bInIsrael);
+    setDateRange(kFirstDay, kLastDay);
 
     // activated() is the user's choice only; selections the picker makes itself start nothing.
     connect(m_cboDay, &QComboBox::activated, this, [this] {
@@ -147,6 +153,43 @@ mdlDB::ShownDate HebDatePicker::showStored(const QVariant& stored, const QDateTi
     return shown;
 }
 
+void HebDatePicker::setDateRange(const QDate& first, const QDate& last)
+{
+    m_dtpGDate->setDateRange(std::max(first, kFirstDay), std::min(last, kLastDay));
+    const auto hebrewYearOf = [this](const QDate& day) {
+        m_calendar->SetCivilDate(day.day(), day.month(), day.year());
+        return m_calendar->HebrewYear();
+    };
+    m_upDownYear->setRange(hebrewYearOf(m_dtpGDate->minimumDate()), hebrewYearOf(m_dtpGDate->maximumDate()));
+    if (m_bReady)
+        markChoicesInRange();
+}
+
+bool HebDatePicker::inRange(int day, int month, int year) const
+{
+    m_calendar->SetHebrewDate(day, month, year);
+    const QDate civil = m_calendar->civilDate();
+    return civil >= m_dtpGDate->minimumDate() && civil <= m_dtpGDate->maximumDate();
+}
+
+void HebDatePicker::markChoicesInRange()
+{
+    // Only the first and the last year of the range hold days outside it.
+    const bool edgeYear = m_hebYear <= m_upDownYear->minimum() || m_hebYear >= m_upDownYear->maximum();
+    const auto mark = [](QComboBox* combo, const std::function<bool(int)>& offered) {
+        auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+        if (!model)
+            return;
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (QStandardItem* item = model->item(i))
+                item->setEnabled(offered(i));
+    };
+    const int day = m_cboDay->currentIndex() + 1;
+    const int month = m_cboMonth->currentIndex() + 1;
+    mark(m_cboDay, [&](int i) { return !edgeYear || month < 1 || inRange(i + 1, month, m_hebYear); });
+    mark(m_cboMonth, [&](int i) { return !edgeYear || day < 1 || inRange(day, i + 1, m_hebYear); });
+}
+
 bool HebDatePicker::keptDateToStore(const mdlDB::ShownDate& shown) const
 {
     return mdlDB::keptDateToStore(shown, CivDate()).has_value();
@@ -194,6 +237,7 @@ void HebDatePicker::translateG2H()
         setYearCaptionText(m_hebYear, true);
         m_cboMonth->setCurrentIndex(m_hebMonth - 1);
         m_cboDay->setCurrentIndex(m_hebDay - 1);
+        markChoicesInRange();
         m_bReady = true;
     } catch (const std::exception& e) {
         m_bReady = true;
@@ -212,9 +256,22 @@ void HebDatePicker::updateCivilFromCombos()
         // its last day; the combos keep what the user chose.
         m_calendar->SetHebrewDate(m_hebDay, m_hebMonth, m_hebYear);
         const QDateTime civil(m_calendar->civilDate(), QTime(0, 0));
+        // A day outside the range the civil date box takes is not taken: the box would show another
+        // day than the one chosen. The parts show again the date the picker holds, and say why.
+        if (civil.date() < m_dtpGDate->minimumDate() || civil.date() > m_dtpGDate->maximumDate()) {
+            translateG2H();
+            mdlGUI::ShowFailure(mdlGUI::UserText(kHebrewDateOutOfRange)
+                                    .arg(1, db::shortDateText(civil.date()))
+                                    .arg(2, db::shortDateText(m_dtpGDate->minimumDate()))
+                                    .arg(3, db::shortDateText(m_dtpGDate->maximumDate()))
+                                    .arg(4, db::shortDateText(m_dtpGDate->date())),
+                QStringLiteral("HebDatePicker: a Hebrew date outside the range was not taken"), mdlGUI::vbExclamation);
+            return;
+        }
         setCivilEdit(civil);
         m_bReady = false;
         m_toggle->setSelectedDate(civil);
+        markChoicesInRange();
         m_bReady = true;
     } catch (const std::exception& e) {
         m_bReady = true;

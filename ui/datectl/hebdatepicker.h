@@ -33,6 +33,11 @@ public:
     // keptDateToStore tells, at the save, whether it is still to be stored as it was.
     mdlDB::ShownDate showStored(const QVariant& stored, const QDateTime& instead);
     bool keptDateToStore(const mdlDB::ShownDate& shown) const;
+    // The days the picker takes: its civil date box's range, within the days its calendar covers
+    // (14.9.1752 to 1.9.2239, the range unless one is set).
+    // The year arrows stop at the Hebrew years of its ends, days and months that fall outside it are
+    // offered disabled, and a Hebrew date chosen outside it is told and not taken.
+    void setDateRange(const QDate& first, const QDate& last);
 
     // The civil date, at 23:00 when the evening is chosen.
     QDateTime CivDate() const;
@@ -79,6 +84,10 @@ private:
     void updateCivilFromCombos();
     void setYearCaptionText(int year, bool setUpDown);
     void setCivilEdit(const QDateTime& value);
+    // Whether the Hebrew date falls on a civil day inside the range.
+    bool inRange(int day, int month, int year) const;
+    // Enables the day and month choices that, with the shown parts, fall inside the range.
+    void markChoicesInRange();
     // Runs a reaction to the user and shows a failure, since no caller is there to take it.
     template <typename F> void react(F&& action);
 
