@@ -7,6 +7,7 @@
 #include "core/helptopic.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vbconv.h"
 #include "core/vberror.h"
 #include "frmenrollment.h"
 #include "grouping.h"
@@ -264,6 +265,23 @@ void frmGrouping::LoadGroup()
             w->setEnabled(false);
     }
     m_shownSpouse = m_cboSpose->currentData();
+    tellKeptAsStored(group);
+}
+
+void frmGrouping::tellKeptAsStored(const members::FamilyGroup& group)
+{
+    // Stored values the window shows as others: each is written only when the user chooses anew.
+    QList<mdlDB::KeptField> kept;
+    if (!vb::IsNull(group.unreadStatus))
+        kept.append({ T(1619), group.unreadStatus });
+    // A spouse the list cannot show (the head himself, a number that names no candidate).
+    if (!members::namesNoSpouse(group.storedSpouse) && m_cboSpose->currentIndex() <= 0)
+        kept.append({ T(2146), group.storedSpouse });
+    for (const auto& [name, relation] : group.unreadRelations)
+        kept.append({ T(457) + QStringLiteral(" (") + name + u')', relation });
+    if (!kept.isEmpty())
+        mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
+            QStringLiteral("frmGrouping::LoadGroup: stored values kept"), mdlGUI::vbExclamation);
 }
 
 void frmGrouping::FillSpouseCombo()
@@ -456,7 +474,11 @@ void frmGrouping::ShowSelectedRelation()
     m_bFillingRelations = true;
     guarded(kRelationNotShown, "frmGrouping::ShowSelectedRelation", [&] {
         const int relation = members::relationOf(m_ctx.database(), selected.first()->data(Qt::UserRole).toInt());
-        mdlGUI::SelectComboByItemData(m_comboRelation, relation, 15);
+        // A stored relation that holds no whole number shows none.
+        if (relation < 0)
+            m_comboRelation->setCurrentIndex(-1);
+        else
+            mdlGUI::SelectComboByItemData(m_comboRelation, relation, 15);
     });
     m_shownRelation = m_comboRelation->currentData();
     m_bFillingRelations = false;

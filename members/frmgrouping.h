@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace members {
+struct FamilyGroup;
+}
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -51,6 +55,8 @@ private:
     void buildUi();
     void FillRelations();
     void LoadGroup();
+    // One notice naming the stored values the window shows as others (see members::FamilyGroup).
+    void tellKeptAsStored(const members::FamilyGroup& group);
     void FillSpouseCombo();
     void UpdateButtons();
     void onSpouseChosen();

@@ -3,10 +3,13 @@
 #include "core/db/columns/members.h"
 #include "core/db/mdldb.h"
 #include "core/texts.h"
+#include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
 
 #include <QSet>
+
+#include <optional>
 
 namespace members {
 
@@ -31,7 +34,10 @@ QString missingRelative(int id)
     return QStringLiteral(" childID=") + QString::number(id) + QStringLiteral(" is not existing in member database");
 }
 
-QList<IdText> listed(db::Database& database, const QString& condition, const QVariantList& params, bool withRelation)
+// The members the condition names; a relation that holds no whole number is shown as none and added
+// to unread with the member's name.
+QList<IdText> listed(db::Database& database, const QString& condition, const QVariantList& params, bool withRelation,
+    QList<QPair<QString, QVariant>>* unread = nullptr)
 {
     QList<IdText> out;
     db::Recordset rs = database.OpenSnapshot(QStringLiteral("SELECT MemberID, FirstName, Family, lng1 FROM Members ")
@@ -39,7 +45,12 @@ QList<IdText> listed(db::Database& database, const QString& condition, const QVa
         params);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant relation = rs.value(Members::Relation);
-        const int r = withRelation ? mdlDB::codeClearNull(relation, -1) : -1;
+        const std::optional<qint32> read = mdlDB::storedCode(relation);
+        const int r = withRelation ? read.value_or(-1) : -1;
+        if (withRelation && unread && !read && !vb::IsNull(relation))
+            unread->append({ mdlGUI::FormatNameWithRelation(
+                                 rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), -1),
+                relation });
         out.append({ mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0),
             mdlGUI::FormatNameWithRelation(
                 rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r) });
@@ -61,16 +72,23 @@ FamilyGroup loadFamilyGroup(db::Database& database, int headId)
     FamilyGroup g;
     g.fullName = mdlDB::GetGullName(head, true);
     g.headIsMale = mdlDB::boolClearNull(head.value(QStringLiteral("Gender")), false);
-    g.maritalStatus = mdlDB::codeClearNull(head.value(QStringLiteral("Marrid")), 0);
-    g.spouseId = mdlDB::codeClearNull(head.value(QStringLiteral("SpouseID")), 0);
-    g.linked = listed(database, QStringLiteral(" where memberID<>? And FatherID=?"), { headId, headId }, true);
+    const QVariant status = head.value(QStringLiteral("Marrid"));
+    const std::optional<qint32> readStatus = mdlDB::storedCode(status);
+    g.maritalStatus = readStatus.value_or(0);
+    if (!readStatus && !vb::IsNull(status))
+        g.unreadStatus = status;
+    g.storedSpouse = head.value(QStringLiteral("SpouseID"));
+    g.spouseId = mdlDB::storedCode(g.storedSpouse).value_or(0);
+    g.linked = listed(
+        database, QStringLiteral(" where memberID<>? And FatherID=?"), { headId, headId }, true, &g.unreadRelations);
     const QList<IdText> available = listed(database,
         QStringLiteral(" where memberID<>? And (FatherID<>? Or ISNULL(FatherID))"), { headId, headId }, false);
     QSet<int> othersSpouses;
     db::Recordset spouses = database.OpenSnapshot(
         QStringLiteral("Select SpouseID from Members where Not IsNull(SpouseID) And MemberID<>?"), { headId });
     for (; !spouses.Eof(); spouses.MoveNext())
-        othersSpouses.insert(mdlDB::codeClearNull(spouses.value(0), 0));
+        if (const std::optional<qint32> spouse = mdlDB::storedCode(spouses.value(0)))
+            othersSpouses.insert(*spouse);
     for (const IdText& entry : available)
         if (!othersSpouses.contains(entry.first))
             g.available.append(entry);
@@ -159,7 +177,8 @@ QString setRelation(db::Database& database, int memberId, int relation)
 int relationOf(db::Database& database, int memberId)
 {
     db::Recordset member = memberRow(database, memberId, QStringLiteral("not found in db"));
-    return mdlDB::codeClearNull(member.value(Members::Relation), 15);
+    const QVariant relation = member.value(Members::Relation);
+    return vb::IsNull(relation) ? 15 : mdlDB::storedCode(relation).value_or(-1);
 }
 
 } // namespace members

@@ -1,5 +1,6 @@
 #include "programfixture.h"
 
+#include "core/db/mdldb.h"
 #include "members/frmenrollment.h"
 #include "members/frmgrouping.h"
 #include "members/frmmemberslist.h"
@@ -422,4 +423,59 @@ TEST_F(GroupingTest, ASpouseTypedKeyByKeyIsChosenByItsName)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last(), QStringLiteral("כהן לאה")) << shown.join(" | ").toStdString();
     EXPECT_EQ(member(m_head, "SpouseID").toInt(), widow);
+}
+
+// Stored numbers of a family that the window cannot show (the head's spouse beyond a whole number or
+// the head himself, a linked member's relation beyond a whole number, another member's spouse beyond
+// one): the window opens, run as the members list runs it, names in one notice each value of the
+// family it shows as another, and keeps every one as stored while the user chooses nothing, where it
+// did not open at all or showed "no spouse" without a word.
+TEST_F(GroupingTest, StoredNumbersTheWindowCannotShowAreToldAndKept)
+{
+    const struct
+    {
+        const char* name;
+        QVariant spouse; // invalid: the head himself
+        QVariant relation; // the son's, who is linked to the head
+        QVariant othersSpouse;
+        bool spouseTold, relationTold;
+    } cases[] = {
+        { "a spouse beyond a whole number", qlonglong(5000000000), 7, QVariant(), true, false },
+        { "the head as his own spouse", QVariant(), 7, QVariant(), true, false },
+        { "a relation beyond a whole number", m_wife, qlonglong(5000000000), QVariant(), false, true },
+        { "another member's spouse beyond a whole number", m_wife, 7, qlonglong(5000000000), false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariant spouse = c.spouse.isValid() ? c.spouse : QVariant(m_head);
+        gdbMain->Execute(QStringLiteral("UPDATE Members SET SpouseID=? WHERE MemberID=?"), { spouse, m_head });
+        gdbMain->Execute(
+            QStringLiteral("UPDATE Members SET FatherID=?, lng1=? WHERE MemberID=?"), { m_head, c.relation, m_son });
+        gdbMain->Execute(QStringLiteral("UPDATE Members SET SpouseID=? WHERE MemberID=?"), { c.othersSpouse, m_other });
+        frmGrouping dialog(context());
+        dialog.m_lMemberID = m_head;
+        bool opened = false;
+        QString spouseShown, relationShown;
+        QTimer::singleShot(0, &dialog, [&] {
+            opened = dialog.isVisible();
+            spouseShown = dialog.spouseCombo()->currentText();
+            choose(dialog.linkedList(), c.relationTold ? QStringLiteral("כהן יצחק") : relationText("כהן יצחק", 7));
+            relationShown = dialog.relationCombo()->currentText();
+            dialog.accept();
+        });
+        m_prompts.clear();
+        dialog.exec();
+        EXPECT_TRUE(opened);
+        QList<mdlDB::KeptField> told;
+        if (c.spouseTold)
+            told.append({ T(2146), spouse });
+        if (c.relationTold)
+            told.append({ T(457) + QStringLiteral(" (כהן יצחק)"), c.relation });
+        EXPECT_EQ(m_prompts.join(u'|').toStdString(), mdlDB::keptFieldsNotice(told).toStdString());
+        EXPECT_EQ(spouseShown, c.spouseTold ? T(1978) : QStringLiteral("כהן שרה"));
+        EXPECT_EQ(relationShown, c.relationTold ? QString() : T(1207));
+        EXPECT_EQ(member(m_head, "SpouseID").toLongLong(), spouse.toLongLong());
+        EXPECT_EQ(member(m_son, "lng1").toLongLong(), c.relation.toLongLong());
+        EXPECT_EQ(member(m_other, "SpouseID").toLongLong(), c.othersSpouse.toLongLong());
+    }
 }
