@@ -477,6 +477,11 @@ void frmEditAliaOrKibud::LoadHonourRecord()
         = mdlDB::dateClearNull(row.value(QStringLiteral("AliyaDate")), QDateTime(m_env.currentDate(), QTime(0, 0)))
               .date();
     FillFromHonourRecord(m_upDownYear->value(), parasha.value_or(-1), stored);
+    const HonourDraft shown = baseDraft();
+    m_readTypeId = shown.typeId;
+    m_readParashaId = shown.parashaId;
+    m_readByFestival = shown.reading.byFestival;
+    m_readFestivalDayOffset = shown.reading.festivalDayOffset;
     tellKeptAsStored();
 }
 
@@ -533,10 +538,14 @@ void frmEditAliaOrKibud::save()
     if (d.keptAsStored.contains(QStringLiteral("AliyaYear")) || d.keptAsStored.contains(QStringLiteral("ParashaID")))
         d.keptDate = m_storedDate;
     // The default comment is made of the type and the reading the editor shows: where either is kept
-    // as stored, a blank comment is kept as stored too.
+    // as stored, a blank comment is kept as stored too, and so is a comment stored blank while the
+    // type and the reading are the ones read. A comment the user empties gets the default.
+    const bool typeAndReadingAsRead = d.typeId == m_readTypeId && d.parashaId == m_readParashaId
+        && d.reading.byFestival == m_readByFestival && d.reading.festivalDayOffset == m_readFestivalDayOffset;
     if (d.comment.isEmpty()
         && (d.keptAsStored.contains(QStringLiteral("AliyaTypeID"))
-            || d.keptAsStored.contains(QStringLiteral("ParashaID"))))
+            || d.keptAsStored.contains(QStringLiteral("ParashaID"))
+            || (typeAndReadingAsRead && mdlDB::strClearNull(m_storedComment).trimmed().isEmpty())))
         d.keptAsStored.insert(QStringLiteral("Comment"), m_storedComment);
     if (auto refusal = validateHonour(d, HonourKind::Any, 0)) {
         showRefusal(*refusal, nullptr);

@@ -160,4 +160,9 @@ private:
     QMap<QString, QVariant> m_keptAsStored;
     QVariant m_storedDate;
     QVariant m_storedComment;
+    // The type and the reading the editor showed once the row was read: a blank stored comment stays
+    // as stored while they stay, for the default comment is made of them.
+    std::optional<int> m_readTypeId, m_readParashaId;
+    bool m_readByFestival = false;
+    int m_readFestivalDayOffset = 0;
 };

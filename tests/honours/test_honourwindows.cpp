@@ -415,6 +415,50 @@ TEST_F(HonourWindows, AStoredCommentLongerThanItsBoxIsShownAndKeptWhole)
     EXPECT_EQ(stored.value(0).toString().toStdString(), comment.toStdString());
 }
 
+// A comment stored blank (Null or empty) stays as stored through an OK of the editor that changed
+// nothing, where the OK wrote the default comment in its place; the default is still built where the
+// user changes the type, and where the user empties a comment.
+TEST_F(HonourWindows, AnUnchangedOkOfTheEditorKeepsABlankCommentAsStored)
+{
+    const struct
+    {
+        const char* name;
+        QVariant stored;
+        bool changeType, emptyBox, defaultBuilt;
+    } cases[] = {
+        { "a Null comment, nothing changed", QVariant(), false, false, false },
+        { "an empty comment, nothing changed", QString(""), false, false, false },
+        { "a Null comment, the type changed", QVariant(), true, false, true },
+        { "a comment the user empties", QStringLiteral("words"), false, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        const auto list = listOfOneHonour(QStringLiteral("Comment=?"), { c.stored });
+        const QString before = storedHonourKeys();
+        QString built;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            ASSERT_NE(edit, nullptr);
+            if (c.changeType)
+                choose(edit->cboType(), 3);
+            if (c.emptyBox)
+                edit->txtComment()->clear();
+            built = edit->cboType()->currentText() + u',' + edit->cboSedra()->currentText();
+            edit->cmdSave()->click();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        list->executeCommand(CommandID::ID_ALYIOT_EDITALIA);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "") << "the honour was saved";
+        const QVariant comment = gdbMain->lookup(QStringLiteral("Select Comment from AliyotMgmt")).value_or(QVariant());
+        if (c.defaultBuilt)
+            EXPECT_EQ(comment.toString().toStdString(), built.toStdString());
+        else
+            EXPECT_EQ(storedHonourKeys().toStdString(), before.toStdString());
+    }
+}
+
 // An honour that is gone when its editor opens, or when it is saved (another user deleted it
 // meanwhile), is told in the UI language: what failed, and why on a line of its own.
 TEST_F(HonourWindows, AnHonourDeletedMeanwhileIsToldInTheUsersLanguage)
