@@ -60,6 +60,7 @@ enum TextId {
     kProgramFile = 4290,
     kPrintProgramFile = 4291,
     kDatabaseReplaced = 4292,
+    kDatabaseReplacedLine = 4672,
     kNumberOutOfRange = 4310,
     kNumberNotWhole = 4671,
 };
@@ -288,7 +289,19 @@ QString userErrorText(const std::exception& e, const QString& file)
     // Without the language library the engine's text is all there is to say.
     if (!isTranslated(translated))
         return own;
-    return translated + QStringLiteral("\r\n\r\n") + own;
+    // The data layer's own words for a replaced file, before the engine's reason, are said in the UI
+    // language as well; the engine's reason follows them as it is.
+    QString detail = own;
+    if (textId == kDatabaseReplaced) {
+        static const QRegularExpression ownWords(
+            QStringLiteral("The database file '(.*?)' was replaced or removed while it was open: "));
+        if (const auto m = ownWords.match(detail); m.hasMatch()) {
+            const QString line = mdlGUI::FillPath(mdlParashot::GetResString(kDatabaseReplacedLine), m.captured(1), 1);
+            if (isTranslated(line))
+                detail.replace(m.capturedStart(), m.capturedLength(), line + u' ');
+        }
+    }
+    return translated + QStringLiteral("\r\n\r\n") + detail;
 }
 
 bool causeNamesFile(const std::exception& e)

@@ -78,8 +78,10 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // receipts stopped (the next number unread, a number taken meanwhile, nine digits passed, a row
     // changed meanwhile), one of a listed row whose stored key is no number, one of the rows a list
     // has read so far, one of a stored code or key that is not a whole number, and one of a report's
-    // search that found its text no more up to the report's end
-    EXPECT_EQ(table.size(), 1147);
+    // search that found its text no more up to the report's end, and one of a Hebrew day chosen
+    // outside the days a date box takes and one of a database file replaced under the program, named
+    // before the engine's own reason
+    EXPECT_EQ(table.size(), 1149);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

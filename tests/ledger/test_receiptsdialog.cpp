@@ -706,6 +706,11 @@ TEST_F(ReceiptsDialogTest, ADatabaseReplacedUnderTheProgramIsToldAsReplacedNotAs
     const QString told = m_messages.last();
     const QString replaced = mdlGUI::FillPath(T(4292), QFileInfo(database).canonicalFilePath(), 1);
     EXPECT_TRUE(told.contains(replaced)) << told.toStdString();
+    // The line below the headline says in the UI language which file was replaced, before the
+    // engine's own reason, where it began with an English sentence of the program's own.
+    EXPECT_FALSE(told.contains(QLatin1String("was replaced or removed"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(mdlGUI::FillPath(T(4672), QFileInfo(database).canonicalFilePath(), 1) + u' '))
+        << told.toStdString();
     // The words of a write-protected file or folder, after the file's name.
     const QString readOnly = T(3952).mid(T(3952).indexOf(QStringLiteral("%%%1")) + 4);
     ASSERT_FALSE(readOnly.trimmed().isEmpty());
