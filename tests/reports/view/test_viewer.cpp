@@ -666,6 +666,17 @@ void typeToFocus(const QString& text, Qt::Key key)
     QTest::keyClick(focus, key);
 }
 
+// The language library loaded while it lives, as the program loads it.
+struct HebrewTexts
+{
+    HebrewTexts() { g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll")); }
+    ~HebrewTexts()
+    {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+};
+
 constexpr int kFindCommand = 1021;
 constexpr int kLastPageCommand = 1029;
 
@@ -677,17 +688,8 @@ constexpr int kLastPageCommand = 1029;
 // the search opened by its command and typed into as the user types.
 TEST_F(ViewerTest, ASearchThatFindsNothingMoreTellsSoAndTheNextStartsFromThePageShown)
 {
-    ASSERT_EQ(g_hLangDll, nullptr);
-    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    const HebrewTexts hebrew;
     ASSERT_NE(g_hLangDll, nullptr);
-    struct Unload
-    {
-        ~Unload()
-        {
-            platform::win::FreeLibrary(g_hLangDll);
-            g_hLangDll = nullptr;
-        }
-    } unload;
     const auto notFound = [](const QString& text) { return mdlGUI::UserText(4650).arg(1, text).text(); };
     ASSERT_TRUE(notFound("absent").contains(QStringLiteral("absent")));
     ASSERT_GT(notFound("absent").size(), QStringLiteral("absent").size() + 10) << "the text is in the library";
@@ -737,6 +739,8 @@ TEST_F(ViewerTest, ASearchThatFindsNothingMoreTellsSoAndTheNextStartsFromThePage
         EXPECT_TRUE(script.done());
         EXPECT_EQ(shown, c.pages);
         EXPECT_EQ(boxes, QStringList(c.told, notFound(QString::fromLatin1(c.text))));
+        if (c.fromLastPage && !boxes.isEmpty())
+            screenshotMessage(boxes.first(), boxStyles.first(), boxTitles.first(), QStringLiteral("search-not-found"));
     }
 }
 
@@ -805,6 +809,7 @@ TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBefore
 // background; pressed again and left to run, it shows the last page.
 TEST_F(ViewerTest, TheLastPageDuringTheLayoutShowsItsProgressAndItsCancelStaysOnThePage)
 {
+    const HebrewTexts hebrew;
     auto d = longDesign(60000); // 12,000 pages
     frmReportView view(m_conf);
     view.SetReport(d.get());
@@ -825,6 +830,9 @@ TEST_F(ViewerTest, TheLastPageDuringTheLayoutShowsItsProgressAndItsCancelStaysOn
         [&] {
             ASSERT_FALSE(returned) << "the wait dialog showed";
             maximum = shownWindow<frmProgressDlg>()->ProgressBar1()->maximum();
+            screenshot(*shownWindow<frmProgressDlg>(), QStringLiteral("last-page-progress"));
+            if (const QString folder = qEnvironmentVariable("TAMREL_SCREENSHOTS"); !folder.isEmpty())
+                QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/last-page-progress-screen.png");
             pagesWhenCancelled = view.CRViewer1->pagesLaidOut();
             QTest::mouseClick(shownWindow<frmProgressDlg>()->cmdCancel(), Qt::LeftButton);
         } });
