@@ -3,6 +3,8 @@
 #include "core/vberror.h"
 #include "reports/engine/engine_p.h"
 
+#include <algorithm>
+
 using namespace reportengine;
 
 namespace {
@@ -33,12 +35,25 @@ std::shared_ptr<db::Recordset> ReceiptsFill::directRows(
     }
     // Exactly the rows that the receipts dialog chose for the run. They are the program's own
     // whole numbers, read from the database, so they stand in the text as numbers.
-    QStringList ids;
-    for (const qint64 id : request.m_receiptRows)
-        ids << QString::number(id);
-    sql += (condition ? QStringLiteral(" And AccountancyID IN (") : QStringLiteral(" WHERE AccountancyID IN ("))
-        + (ids.isEmpty() ? QStringLiteral("NULL") : ids.join(u',')) + u')';
-    return std::make_shared<db::Recordset>(main.OpenRecordset(sql));
+    const auto chosen = [&](size_t from, size_t count) {
+        QStringList ids;
+        for (size_t i = from; i < from + count; ++i)
+            ids << QString::number(request.m_receiptRows[i]);
+        return (condition ? QStringLiteral(" And AccountancyID IN (") : QStringLiteral(" WHERE AccountancyID IN ("))
+            + (ids.isEmpty() ? QStringLiteral("NULL") : ids.join(u',')) + u')';
+    };
+    const size_t rows = request.m_receiptRows.size();
+    if (!firstRowOnly)
+        return std::make_shared<db::Recordset>(main.OpenRecordset(sql + chosen(0, rows)));
+    // The first row is looked for among a few hundred chosen rows at a time: a statement naming every
+    // chosen row took a second to make for the receipts of every member of ten times the synagogue.
+    constexpr size_t kRowsAsked = 500;
+    for (size_t from = 0;; from += kRowsAsked) {
+        auto first = std::make_shared<db::Recordset>(
+            main.OpenRecordset(sql + chosen(from, std::min(kRowsAsked, rows - from))));
+        if (!first->Eof() || from + kRowsAsked >= rows)
+            return first;
+    }
 }
 
 } // namespace

@@ -367,6 +367,11 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
     const std::vector<qint64> numbered = ids(QStringLiteral("AutoReceiptID Is Not Null"));
     ASSERT_EQ(unnumbered.size(), 4u) << "the fee, the offering and two donations without a number";
     ASSERT_EQ(numbered.size(), 2u);
+    // A thousand chosen rows gone meanwhile, before those that are there.
+    std::vector<qint64> afterGone;
+    for (qint64 gone = 1; gone <= 1000; ++gone)
+        afterGone.push_back(1000000 + gone);
+    afterGone.insert(afterGone.end(), cohens.begin(), cohens.end());
     const struct
     {
         const char* name;
@@ -378,6 +383,7 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
         { "produce: no row chosen", ReportType::ProduceReceipts, {}, {} },
         { "reprint: a member's rows", ReportType::ReprintReceipts, cohens, { numbered.front() } },
         { "reprint: every numbered row", ReportType::ReprintReceipts, numbered, numbered },
+        { "produce: a member's rows after a thousand gone", ReportType::ProduceReceipts, afterGone, unnumbered },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,6 +395,12 @@ TEST_F(Composers, HonoursSeatsAndReceipts)
         const std::shared_ptr<db::Recordset> rs = m_generator->opComposeReceiptsRS(receipts);
         ASSERT_NE(rs, nullptr);
         EXPECT_EQ(read(rs), c.read);
+        // Whether there is any: one of those rows, or none.
+        const std::vector<qint64> first = read(m_generator->opComposeReceiptsRS(receipts, true));
+        ASSERT_EQ(first.size(), c.read.empty() ? 0u : 1u);
+        if (!first.empty()) {
+            EXPECT_TRUE(std::binary_search(c.read.begin(), c.read.end(), first.front()));
+        }
     }
     EXPECT_TRUE(m_messages.isEmpty());
 }
