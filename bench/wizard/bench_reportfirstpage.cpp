@@ -13,8 +13,12 @@
 // longest stretch frozen in each step on the way (the rows chosen, the rows filled, the design made,
 // the page laid out), then the viewer closed while it still lays out, timed until the dialog has
 // its run back. Its baseline is the first receipt's row read by plain SQLite and its texts drawn.
+// With --last-page, the viewer's Last page is pressed once page 1 shows, and the span after page 1 is
+// that of the way to the last page. With --search, the viewer's search dialog looks for a text that
+// no page holds once page 1 shows, and its wait dialog's Cancel is pressed five seconds later: the
+// longest stretch frozen while it searches and the time from Cancel to the search stopped.
 //
-//   bench_reportfirstpage [--members=N] [--synagogue=FOLDER] [--receipts]
+//   bench_reportfirstpage [--members=N] [--synagogue=FOLDER] [--receipts | --last-page | --search]
 //       (FOLDER: a synagogue made by make_synagogue, used in place of a new one; its working table
 //       is written by the run; TAMREL_BENCH_SHOTS=DIR saves pictures of the screen in DIR, on the
 //       platform that QT_QPA_PLATFORM names, offscreen unless set)
@@ -29,6 +33,7 @@
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/run/reportkind.h"
 #include "reports/view/frmreportview.h"
+#include "reports/view/frmrepsearch.h"
 #include "reports/view/reportprogressdialog.h"
 #include "reports/wizard/frmwizard.h"
 #include "ui/frmprogressdlg.h"
@@ -37,6 +42,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QProgressBar>
@@ -105,8 +111,15 @@ private:
     qint64 m_longest = 0;
 };
 
+// What is done once page 1 shows.
+enum class AfterPageOne { Wait, LastPage, Search };
+AfterPageOne g_afterPageOne = AfterPageOne::Wait;
+
 struct Shown
 {
+    double searchLongest = 0; // the longest stretch frozen while the search ran
+    double searchStopped = 0; // from its Cancel to the search stopped
+    int pagesWhenCancelled = 0;
     double toFirstPage = 0; // seconds from the fill's end to the first page painted
     double longestToFirstPage = 0; // the longest stretch without events in that span
     double toLastPage = 0; // seconds from the first page painted until the last page is laid out
@@ -130,6 +143,7 @@ Shown ours(const QString& shots)
     clock.start();
     LoopWatch watch(clock);
     qint64 fillEnd = -1, firstPage = -1;
+    bool searched = false;
     frmWizard wizard(*g_oAppConf, gdbMain, gdbReports);
     wizard.lstReportTypes->setCurrentRow(4);
     wizard.request().Filter().clear(); // every row of the type
@@ -168,12 +182,37 @@ Shown ours(const QString& shots)
             shown.toFirstPage = (firstPage - fillEnd) / 1e9;
             shown.longestToFirstPage = watch.longest();
             watch.beginSpan();
+            if (g_afterPageOne == AfterPageOne::LastPage)
+                QTimer::singleShot(0, viewer, [viewer] { viewer->command(1029)->trigger(); });
+            if (g_afterPageOne == AfterPageOne::Search)
+                QTimer::singleShot(0, viewer, [&, viewer] {
+                    frmRepSearch search(viewer);
+                    search.crViewer = viewer->CRViewer1;
+                    search.show();
+                    search.txtSearchFor->setText(QStringLiteral("no page holds this text"));
+                    qint64 cancelled = -1;
+                    QTimer::singleShot(5000, [&] {
+                        for (QWidget* w : QApplication::topLevelWidgets())
+                            if (auto* progress = qobject_cast<frmProgressDlg*>(w); progress && progress->isVisible()) {
+                                cancelled = clock.nsecsElapsed();
+                                shown.pagesWhenCancelled = viewer->CRViewer1->pagesLaidOut();
+                                progress->cmdCancel()->click();
+                            }
+                    });
+                    watch.beginSpan();
+                    search.cmdFindNext->click();
+                    shown.searchLongest = watch.longest();
+                    if (cancelled >= 0)
+                        shown.searchStopped = (clock.nsecsElapsed() - cancelled) / 1e9;
+                    searched = true;
+                });
         };
         page->installEventFilter(&paints);
-        // Once the first page is shown, the viewer is closed when it has laid out its last page.
+        // Once the first page is shown, the viewer is closed when it has laid out its last page, or
+        // once its search ended.
         QTimer done;
         QObject::connect(&done, &QTimer::timeout, [&] {
-            if (firstPage >= 0 && !viewer->CRViewer1->isLayingOut()) {
+            if (firstPage >= 0 && (searched || !viewer->CRViewer1->isLayingOut())) {
                 shown.toLastPage = (clock.nsecsElapsed() - firstPage) / 1e9;
                 shown.longestToLastPage = watch.longest();
                 shown.pages = viewer->CRViewer1->pageCount();
@@ -378,6 +417,10 @@ QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
             folder = QString::fromLocal8Bit(argv[i] + 12);
         else if (std::strcmp(argv[i], "--receipts") == 0)
             *receipts = true;
+        else if (std::strcmp(argv[i], "--last-page") == 0)
+            g_afterPageOne = AfterPageOne::LastPage;
+        else if (std::strcmp(argv[i], "--search") == 0)
+            g_afterPageOne = AfterPageOne::Search;
         else
             argv[kept++] = argv[i];
     }
@@ -427,8 +470,19 @@ int main(int argc, char** argv)
     std::printf("%-9s %-34s %9s %12s\n", "side", "span", "seconds", "longest ms");
     std::printf("%-9s %-34s %9.2f %12.1f\n", "ours", "fill end to page 1 shown", shown.toFirstPage,
         shown.longestToFirstPage * 1000);
-    std::printf("%-9s %-34s %9.2f %12.1f\n", "ours", "page 1 shown to last page laid out", shown.toLastPage,
-        shown.longestToLastPage * 1000);
+    if (g_afterPageOne == AfterPageOne::Search) {
+        std::printf("%-9s %-34s %9.2f %12.1f\n", "ours", "search, Cancel after 5 s", shown.searchLongest,
+            shown.searchLongest * 1000);
+        std::printf("%-9s %-34s %9.2f %12.1f   (%d pages laid out)\n", "ours", "Cancel to search stopped",
+            shown.searchStopped, shown.searchStopped * 1000, shown.pagesWhenCancelled);
+        bench::printFigure("search longest frozen", shown.searchLongest * 1000, std::nan(""));
+        bench::printFigure("search Cancel to stopped", shown.searchStopped * 1000, std::nan(""));
+    } else {
+        std::printf("%-9s %-34s %9.2f %12.1f\n", "ours",
+            g_afterPageOne == AfterPageOne::LastPage ? "Last page pressed to last page"
+                                                     : "page 1 shown to last page laid out",
+            shown.toLastPage, shown.longestToLastPage * 1000);
+    }
     std::printf("%-9s %-34s %9.2f %12.1f\n", "baseline", "page 1 read and drawn", plain, plain * 1000);
     bench::printFigure("fill end to page 1", shown.toFirstPage * 1000, plain * 1000);
     bench::printFigure("longest frozen to page 1", shown.longestToFirstPage * 1000, plain * 1000);
