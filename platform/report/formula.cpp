@@ -367,7 +367,7 @@ private:
         for (;;) {
             while (m_pos < m_text.size() && m_text[m_pos].isSpace())
                 ++m_pos;
-            const bool crystalComment = !m_basic && m_text.mid(m_pos, 2) == QLatin1String("//");
+            const bool crystalComment = !m_basic && QStringView(m_text).mid(m_pos, 2) == QLatin1String("//");
             const bool basicComment = m_basic && m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('\'');
             if (!crystalComment && !basicComment)
                 return;
@@ -390,7 +390,7 @@ private:
                 ++e;
             m_tok.type = Token::Number;
             bool ok = false;
-            m_tok.num = m_text.mid(m_pos, e - m_pos).toDouble(&ok);
+            m_tok.num = QStringView(m_text).mid(m_pos, e - m_pos).toDouble(&ok);
             if (!ok)
                 fail(QStringLiteral("a number is badly written"));
             m_pos = e;
@@ -443,7 +443,7 @@ private:
         }
         static const char* two[] = { "<>", "<=", ">=" };
         for (const char* t : two) {
-            if (m_text.mid(m_pos, 2) == QLatin1String(t)) {
+            if (QStringView(m_text).mid(m_pos, 2) == QLatin1String(t)) {
                 m_tok.type = Token::Symbol;
                 m_tok.text = QLatin1String(t);
                 m_pos += 2;
