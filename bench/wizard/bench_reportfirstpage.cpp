@@ -117,6 +117,7 @@ AfterPageOne g_afterPageOne = AfterPageOne::Wait;
 
 struct Shown
 {
+    double searchSeconds = 0; // from Find Next to the search stopped
     double searchLongest = 0; // the longest stretch frozen while the search ran
     double searchStopped = 0; // from its Cancel to the search stopped
     int pagesWhenCancelled = 0;
@@ -200,7 +201,9 @@ Shown ours(const QString& shots)
                             }
                     });
                     watch.beginSpan();
+                    const qint64 start = clock.nsecsElapsed();
                     search.cmdFindNext->click();
+                    shown.searchSeconds = (clock.nsecsElapsed() - start) / 1e9;
                     shown.searchLongest = watch.longest();
                     if (cancelled >= 0)
                         shown.searchStopped = (clock.nsecsElapsed() - cancelled) / 1e9;
@@ -471,7 +474,7 @@ int main(int argc, char** argv)
     std::printf("%-9s %-34s %9.2f %12.1f\n", "ours", "fill end to page 1 shown", shown.toFirstPage,
         shown.longestToFirstPage * 1000);
     if (g_afterPageOne == AfterPageOne::Search) {
-        std::printf("%-9s %-34s %9.2f %12.1f\n", "ours", "search, Cancel after 5 s", shown.searchLongest,
+        std::printf("%-9s %-34s %9.2f %12.1f\n", "ours", "search, Cancel after 5 s", shown.searchSeconds,
             shown.searchLongest * 1000);
         std::printf("%-9s %-34s %9.2f %12.1f   (%d pages laid out)\n", "ours", "Cancel to search stopped",
             shown.searchStopped, shown.searchStopped * 1000, shown.pagesWhenCancelled);
