@@ -79,6 +79,14 @@ QString discountText(const QVariant& v)
 } // namespace
 
 namespace {
+// The codes the card shows for a column that holds Null; a save over such a column that still holds
+// it stores Null again.
+constexpr int kTribeOfNull = 2; // Israel
+constexpr int kStatusOfNull = 0; // single
+constexpr int kMinyanOfNull = 0;
+constexpr int kAdarCustomOfNull = 0;
+constexpr int kMembershipTypeOfNull = 0; // regular
+
 // The columns of Members that the card shows and writes back: all but the key and the family links
 // that other windows keep (FatherID, MotherID and the relation to the head).
 const QStringList& cardColumns()
@@ -140,16 +148,16 @@ MemberDraft loadMember(db::Database& db, long long memberId)
             d.keptAsStored.insert(name, { defaultValue < 0 ? QVariant() : QVariant(defaultValue), value });
         return defaultValue;
     };
-    d.tribe = code("ShevetID", 2);
-    d.status = code("Marrid", 0);
+    d.tribe = code("ShevetID", kTribeOfNull);
+    d.status = code("Marrid", kStatusOfNull);
     // The minyan, the membership type, the Adar custom and the portion are kept as stored: a code
     // that names no entry is shown as its number by the card and stored again as it was.
-    d.minyan = code("MinyanIndex", 0);
-    d.adarCustom = code(Members::AdarCustom.data(), 0);
+    d.minyan = code("MinyanIndex", kMinyanOfNull);
+    d.adarCustom = code(Members::AdarCustom.data(), kAdarCustomOfNull);
     d.storedBirth = st.storedValue("BirthdayDate");
     d.birth = dateFromVariant(st.value("BirthdayDate"));
     d.parasha = code("Parasha", -1);
-    d.membershipType = code("MembershipTypeID", 0);
+    d.membershipType = code("MembershipTypeID", kMembershipTypeOfNull);
     d.amota = mdlDB::boolClearNull(st.value("AmotaMember"));
     d.vip = mdlDB::boolClearNull(st.value("VIP"));
     d.devarTora = mdlDB::boolClearNull(st.value("DevarTora"));
@@ -417,23 +425,27 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     const auto setText = [&](const char* column, const QString& text) {
         set(column, mdlDB::textOverRowAsRead(d.asRead, QString::fromLatin1(column), text));
     };
+    // A code the card shows as its default over a stored Null leaves the Null.
+    const auto setCode = [&](const char* column, int code, int shownForNull) {
+        set(column, mdlDB::valueOverRowAsRead(d.asRead, QString::fromLatin1(column), code, shownForNull));
+    };
     setText("Family", normalizeName(d.family));
     setText("FirstName", normalizeName(d.firstName));
     setText("MidName", normalizeName(d.midName));
     setText("NickName", normalizeName(d.nickName));
     setText("id", d.idNumber);
     set("Gender", d.man);
-    set("ShevetID", d.tribe);
-    set("Marrid", d.status);
-    set(Members::AdarCustom.data(), d.adarCustom);
+    setCode("ShevetID", d.tribe, kTribeOfNull);
+    setCode("Marrid", d.status, kStatusOfNull);
+    setCode(Members::AdarCustom.data(), d.adarCustom, kAdarCustomOfNull);
     set("AmotaMember", d.amota);
     set("VIP", d.vip);
     set("DevarTora", d.devarTora);
     set("KoreTora", d.honourBoxesEnabled && d.koreTora);
     set("KoreAftra", d.honourBoxesEnabled && d.koreAftra);
     set("Hazan", d.honourBoxesEnabled && d.hazan);
-    set("MinyanIndex", d.minyan);
-    set("MembershipTypeID", d.membershipType);
+    setCode("MinyanIndex", d.minyan, kMinyanOfNull);
+    setCode("MembershipTypeID", d.membershipType, kMembershipTypeOfNull);
     setText("TelHome", d.telHome);
     setText("TelWork", d.telWork);
     setText("MobilePhone", d.mobile);
@@ -483,7 +495,9 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     }
     // The whole number the column holds, as the record set stores one (12.5 as 12): a real bound as
     // it was typed would stay a real in the whole-number column.
-    set("Percent", std::nearbyint(vb::readNumber(d.discount).value_or(0)));
+    set("Percent",
+        mdlDB::valueOverRowAsRead(
+            d.asRead, QStringLiteral("Percent"), std::nearbyint(vb::readNumber(d.discount).value_or(0)), 0.0));
     if (d.pictureChanged)
         set("PicturePath", picturePath);
     setText("FatherName", d.fatherName.trimmed());

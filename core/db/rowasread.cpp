@@ -44,6 +44,17 @@ QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const
     return text;
 }
 
+QVariant valueOverRowAsRead(
+    const RowAsRead& asRead, const QString& column, const QVariant& value, const QVariant& shownForNull)
+{
+    if (value == shownForNull) {
+        const std::optional<QVariant> stored = columnAsRead(asRead, column);
+        if (stored && (!stored->isValid() || stored->isNull()))
+            return QVariant();
+    }
+    return value;
+}
+
 RowChanged::RowChanged()
     : VbError(-1, mdlParashot::GetResString(4272))
 {

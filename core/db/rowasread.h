@@ -46,6 +46,12 @@ std::optional<QVariant> columnAsRead(const RowAsRead& asRead, const QString& col
 // else the text as the box holds it (an empty text over a stored empty one, or over any other value).
 QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const QString& text);
 
+// What a save stores for a control that shows a stored Null as a value of its own (a code's default,
+// a discount of 0): Null where the column held Null and the control still holds shownForNull (an OK
+// without a change leaves it as stored), else the value.
+QVariant valueOverRowAsRead(
+    const RowAsRead& asRead, const QString& column, const QVariant& value, const QVariant& shownForNull);
+
 // The row was changed or deleted since the window read it: its description is UI text 4272.
 class RowChanged : public VbError
 {

@@ -1068,7 +1068,8 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesTheSpouseAndTheFlagStringsAsStored)
 
 // An OK without a change leaves the whole row as stored, as the engine holds it: a text column that
 // holds Null (the card shows it empty) stays Null, where the OK wrote an empty text into each, and an
-// empty text stays empty; a code or key stored as a real that is not whole is told as stored and kept,
+// empty text stays empty; a code that holds Null (the card shows its default) stays Null, where the OK
+// wrote the default into it; a code or key stored as a real that is not whole is told as stored and kept,
 // where the card showed and stored the code it rounds to. A text the user types is stored, and a box
 // typed in and emptied again over a Null stays as the card showed it.
 TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
@@ -1095,9 +1096,9 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_prompts.clear();
-        // The codes the card reads as their default where they hold Null hold that default here.
-        QVariantMap row { { "Family", "Katz" }, { "FirstName", "Dan" }, { "ShevetID", 2 }, { "MinyanIndex", 0 },
-            { "MembershipTypeID", 0 }, { "lng2", 0 }, { "Marrid", 0 }, { "Percent", 0 } };
+        // The codes the card shows as their default over a Null (the tribe, the status, the minyan, the
+        // membership type, the Adar custom and the discount) hold Null unless the case stores them.
+        QVariantMap row { { "Family", "Katz" }, { "FirstName", "Dan" } };
         row.insert(c.stored);
         const long long id = addMember(row);
         const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
@@ -1120,6 +1121,18 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
         int(QDialog::Accepted));
     EXPECT_EQ(member(id, "MidName").toString(), "Meir");
     EXPECT_EQ(member(id, "typeof(NickName)").toString(), "null");
+    // A code chosen over a stored Null is stored; the codes left alone stay Null.
+    const long long levi = addMember({ { "Family", "Katz" }, { "FirstName", "Gil" } });
+    EXPECT_EQ(runCardAndOk(levi,
+                  [&](frmEnrollment& card) {
+                      child<QRadioButton>(card, "optLevi")->click();
+                      child<QRadioButton>(card, "optStatus2")->click();
+                  }),
+        int(QDialog::Accepted));
+    EXPECT_EQ(member(levi, "ShevetID").toInt(), 1);
+    EXPECT_EQ(member(levi, "Marrid").toInt(), 2);
+    for (const char* column : { "MinyanIndex", "MembershipTypeID", "lng2", "Percent" })
+        EXPECT_EQ(member(levi, QString("typeof(%1)").arg(column)).toString(), "null") << column;
 }
 
 // A stored spouse the card's list cannot show (the member himself, a number that names no member, one

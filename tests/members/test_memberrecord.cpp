@@ -107,6 +107,10 @@ TEST_F(MemberRecordTest, NewMemberIsStoredWithTheColumnRules)
     EXPECT_EQ(member(id, "text60_3").toString().indexOf('1'), 4);
     EXPECT_EQ(member(id, "text60_1").toString().left(4), "1010");
     EXPECT_EQ(member(id, "Gender").toInt(), -1);
+    // A new member stores the card's defaults, never Null.
+    for (const auto& [column, value] : { std::pair { "ShevetID", 2 }, { "Marrid", 0 }, { "MinyanIndex", 0 },
+             { "MembershipTypeID", 0 }, { "lng2", 2 }, { "Percent", 0 } })
+        EXPECT_EQ(member(id, QString("quote(%1)").arg(column)).toString(), QString::number(value)) << column;
     EXPECT_EQ(member(id, "HebBirthdayDay").toInt(), 1);
     EXPECT_EQ(member(id, "HebBirthdaymonth").toInt(), 1);
     EXPECT_EQ(member(id, "HebBirthdayYear").toInt(), 5785);
