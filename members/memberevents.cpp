@@ -63,7 +63,8 @@ std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
         return std::nullopt;
     MemorialDay d;
     d.recId = recId;
-    d.memberId = mdlDB::lngClearNull(st.value(0));
+    // A stored member key that is not whole (or no number) names no member, never the one it rounds to.
+    d.memberId = mdlDB::storedCode(st.value(0)).value_or(0);
     // A stored code that names no relation chooses none: the editor asks for one at the save.
     d.relation = vb::IsNull(st.value(1)) ? 0 : int(mdlDB::codeClearNull(st.value(1), -1));
     d.storedDate = st.storedValue(2);
@@ -93,7 +94,7 @@ bool rowExists(db::Database& db, long long recId)
 }
 
 // when: none for a stored row whose date and Hebrew day stay as stored.
-long long writeYortzite(db::Database& db, const std::optional<HebDate>& h, long long recId, long long memberId,
+long long writeYortzite(db::Database& db, const std::optional<HebDate>& h, long long recId, const QVariant& memberId,
     int relation, const std::optional<QDateTime>& when, const QVariant& comment, const mdlDB::RowAsRead& asRead)
 {
     if (recId >= 0 && rowExists(db, recId)) {
@@ -130,9 +131,12 @@ long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const Mem
     db::WriteTransaction txn(db);
     const QVariant comment
         = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, day.relation) : QVariant(day.name);
+    // A day read with a member key that names no member keeps the key as stored.
+    const std::optional<QVariant> storedMember = mdlDB::columnAsRead(day.asRead, QStringLiteral("MemberID"));
+    const QVariant member = day.memberId == 0 && storedMember ? *storedMember : QVariant(day.memberId);
     const long long id = day.dateKept
-        ? writeYortzite(db, std::nullopt, day.recId, day.memberId, day.relation, std::nullopt, comment, day.asRead)
-        : writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, day.memberId, day.relation,
+        ? writeYortzite(db, std::nullopt, day.recId, member, day.relation, std::nullopt, comment, day.asRead)
+        : writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, member, day.relation,
             day.date, comment, day.asRead);
     txn.commit();
     return id;

@@ -30,7 +30,7 @@ QList<int> relationChoices(db::Database& db, long long memberId, long long recId
 struct MemorialDay
 {
     long long recId = -1; // YortziteID; -1 for a new row
-    long long memberId = 0;
+    long long memberId = 0; // 0: names no member (a stored key that is not whole names none)
     int relation = -1; // 0-15; -1 when none was chosen
     QDateTime date; // the civil day at 00:00, or at 23:00 after nightfall
     QString name; // as typed

@@ -174,3 +174,32 @@ TEST_F(MemberEventsTest, MitzvaDateCountsHebrewYearsAndAdjustsMissingDays)
     EXPECT_EQ(shabbat.dayOfWeek(), Qt::Saturday);
     EXPECT_LE(cal.toCivil(mitzvaHebrewDate(cal, QDateTime(QDate(2012, 1, 1), QTime()), true)).daysTo(shabbat), 6);
 }
+
+// A stored member key that is not whole names no member, never the one it rounds to (2.6 read as
+// 3), and a day saved without a change keeps it as stored; a whole key reads and stays as it is.
+TEST_F(MemberEventsTest, AMemorialDaysMemberKeyThatIsNotWholeNamesNoMember)
+{
+    const long long m = addMember({});
+    const struct
+    {
+        QVariant stored;
+        long long read;
+        const char* quoted;
+    } cases[] = {
+        { 2.6, 0, "2.6" },
+        { QVariant(), 0, "NULL" },
+        { m, m, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        const long long row = saveMemorialDay(
+            *m_db, cal, { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), "Dan", std::nullopt, {}, {}, false, {} });
+        execute(*m_db, "UPDATE Yortzite SET MemberID=? WHERE YortziteID=?", { c.stored, row });
+        const std::optional<MemorialDay> day = loadMemorialDay(*m_db, row);
+        ASSERT_TRUE(day.has_value());
+        EXPECT_EQ(day->memberId, c.read);
+        EXPECT_EQ(saveMemorialDay(*m_db, cal, *day), row);
+        EXPECT_EQ(cell("Yortzite", "quote(MemberID)", "YortziteID", row).toString(),
+            c.quoted ? QString(c.quoted) : QString::number(m));
+    }
+}
