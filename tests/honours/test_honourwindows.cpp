@@ -1022,6 +1022,10 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
         { "a year that holds no number", "AliyaYear='5785x', Comment='c'", { { T(671), "5785x" } }, nullptr, false },
         { "every field at once", "AliyaTypeID='abc', ParashaID='p', AliyaYear=99999, AliyaDate='d'",
             { { T(671), "99999" }, { T(673), "p" }, { typeCaption, "abc" } }, "", false },
+        { "every code a real that is not whole", "ParashaID=2.6, AliyaTypeID=2.6, AliyaYear=5785.5",
+            { { T(671), "5785.5" }, { T(673), "2.6" }, { typeCaption, "2.6" } }, "", false },
+        { "every code beyond its field", "ParashaID=5e9, AliyaTypeID=5e9, AliyaYear=5e9",
+            { { T(671), "5000000000" }, { T(673), "5000000000" }, { typeCaption, "5000000000" } }, "", false },
         { "a type that no entry names", "AliyaTypeID=99", {}, "99", false },
         { "a type that holds no number, then chosen", "AliyaTypeID='abc'", { { typeCaption, "abc" } }, "", true },
     };

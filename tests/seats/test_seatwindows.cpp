@@ -687,6 +687,16 @@ TEST_F(SeatWindows, StoredValuesTheEditorCannotShowAreToldByFieldAndKeptWhenUnch
             { { 671, "y" }, { 672, "m" }, { 3245, "h" }, { 1653, "n" }, { 3243, "v" }, { 3246, "r" },
                 { 3241, "10000000000" } },
             nullptr },
+        { "every field a real that is not whole",
+            "MemID=2.6, Hall_ID=2.6, MinyanID=2.6, HolidayID=2.6, lng1=2.6, SeatID=2.6, YearID=5784.5",
+            { { 671, "5784.5" }, { 672, "2.6" }, { 3245, "2.6" }, { 1653, "2.6" }, { 3243, "2.6" }, { 3246, "2.6" },
+                { 3241, "2.6" } },
+            nullptr },
+        { "every field beyond its field",
+            "MemID=5e9, Hall_ID=5e9, MinyanID=5e9, HolidayID=5e9, lng1=5e9, SeatID=5e9, YearID=5e9",
+            { { 671, "5000000000" }, { 672, "5000000000" }, { 3245, "5000000000" }, { 1653, "5000000000" },
+                { 3243, "5000000000" }, { 3246, "5000000000" }, { 3241, "5000000000" } },
+            nullptr },
         { "a seat that holds no number, then typed", "SeatID='s'", { { 3241, "s" } }, "9" },
     };
     for (const auto& c : cases) {
