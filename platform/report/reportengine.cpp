@@ -502,10 +502,12 @@ private:
         }
         MeasuredValue& measured = box.values[value];
         // A text that the painter lays out as it stands is kept with its lines and glyphs, laid out
-        // by the fit when it tried the text in its box.
+        // by the fit when it tried the text in its box. A right-to-left value printed as it stands
+        // (no Latin run set apart in it) is tried in the direction it is printed in.
         const bool shaped = !item.text.isEmpty() && plainText(item.text) && !o.Font.underline;
+        const bool fitShapes = shaped && (!item.rtl || item.text == value);
         const FontSpec font
-            = fittedFont(value, o.Font, o.Width, wholeLine, shaped && !item.rtl ? &measured.shape : nullptr);
+            = fittedFont(value, o.Font, o.Width, wholeLine, fitShapes ? &measured.shape : nullptr, item.rtl);
         measured.size = font.size;
         if (shaped && !measured.shape)
             measured.shape = shapeForPrint(item.text, font, o.Width, item.rtl);

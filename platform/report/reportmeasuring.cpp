@@ -266,8 +266,8 @@ bool plainText(const QString& text)
 
 bool holdsOneLine(const ReportObject& o) { return o.Height < 2 * measured(o.Font).metrics.height(); }
 
-FontSpec fittedFont(
-    const QString& text, const FontSpec& spec, int width, bool wholeLine, std::shared_ptr<const TextShape>* shape)
+FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine,
+    std::shared_ptr<const TextShape>* shape, bool rtl)
 {
     // Words as the line breaking sees them: a hyphenated name may break after a hyphen, a number
     // not before its digits.
@@ -301,12 +301,14 @@ FontSpec fittedFont(
     const double wide = widest(measuredFont.font);
     if (wide <= width)
         return spec;
-    // A value measured whole (one word, or a text held on one line) that reads left to right is
-    // tried at a smaller size by laying it out in its box as it is printed: on one line the line
-    // is as wide as the text, and the lines of the size it takes are its shape, which is then not
-    // laid out again. Laid out on more lines, it is measured on its own.
+    // A value measured whole (one word, or a text held on one line) in Latin or Hebrew letters is
+    // tried at a smaller size by laying it out in its box as it is printed, in its direction: on
+    // one line the line is as wide as the text, and the lines of the size it takes are its shape,
+    // which is then not laid out again. Laid out on more lines, it is measured on its own.
+    const ushort lastLetter = rtl ? 0x5ff : 0x58f;
     const bool layOutTries = shape && words.size() == 1 && words.front() == text && plainText(text)
-        && !text.back().isSpace() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x590; });
+        && !text.back().isSpace()
+        && std::all_of(text.begin(), text.end(), [lastLetter](QChar c) { return c.unicode() <= lastLetter; });
     FontSpec smaller = spec;
     for (double scale = room / wide; scale >= kSmallestFit; scale -= 0.02) {
         smaller.size = spec.size * scale;
@@ -319,12 +321,12 @@ FontSpec fittedFont(
         // The leading between lines matters only to a text laid out on more than one line, which is
         // measured again.
         QTextLayout layout(text, font, &measuringDevice());
-        const double height = layOutLines(layout, measuredFont.metrics.leading(), width, false);
+        const double height = layOutLines(layout, measuredFont.metrics.leading(), width, rtl);
         if (layout.lineCount() != 1) {
             if (widest(font) <= room)
                 return smaller;
         } else if (layout.lineAt(0).naturalTextWidth() <= room) {
-            *shape = shapeOf(layout, height, measured(smaller).spaceWidth, width, false);
+            *shape = shapeOf(layout, height, measured(smaller).spaceWidth, width, rtl);
             return smaller;
         }
     }

@@ -73,11 +73,11 @@ bool holdsOneLine(const ReportObject& o);
 // one line (a card's address) is set smaller until it fits that line whole. A text that would need
 // a size smaller still keeps its size (an e-mail address in a narrow column is then broken where
 // it reaches the box's edge). The fit keeps a little room, as the printer's glyphs may come out a
-// little wider than measured. With shape, a text read left to right that the fit laid out in its
-// box at the size it took is given that shape there (as shapeForPrint makes it); shape is left as
-// it is otherwise.
+// little wider than measured. With shape, a text that the fit laid out in its box at the size it
+// took is given that shape there (as shapeForPrint makes it, in the direction rtl gives; the text
+// is then the one printed); shape is left as it is otherwise.
 FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine,
-    std::shared_ptr<const TextShape>* shape = nullptr);
+    std::shared_ptr<const TextShape>* shape = nullptr, bool rtl = false);
 
 // The height in twips of a text wrapped in a box of the given width, measured as the painter lays
 // it out on a printer (one device unit per twip): its lines one below the other.

@@ -1056,6 +1056,10 @@ TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
         { QString::fromUtf8("כהן אברהם יצחק בן שלמה הלוי"), QString("a@b.co"), QString::fromUtf8("שלום עליכם   "),
             QString("12.50") });
     db.insert("T", columns, { QString::fromUtf8("Sara בת Yaakov"), QString(), QString("ab  "), QString("(30.00)") });
+    // Hebrew set smaller to fit: a long word in a box that grows, words held on one line.
+    db.insert("T", columns,
+        { QString::fromUtf8("הסתדרותהעובד"), QString::fromUtf8("דוד"), QString::fromUtf8("שלום"),
+            QString::fromUtf8("שלום רב") });
     // Values met before, in other boxes and in the same one.
     db.insert("T", columns,
         { QString("Sara bat Yaakov, 12 Long Street, Jerusalem"), QString("1,234,567.89"),
@@ -1088,13 +1092,17 @@ TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
     int shaped = 0;
     for (const DrawItem& item : out.pages[0].items)
         shaped += item.shape != nullptr;
-    EXPECT_EQ(shaped, 15) << "every field text but the empty one";
+    EXPECT_EQ(shaped, 19) << "every field text but the empty one";
     // A value is fitted to each box it is shown in: the amount, far too wide for its own box,
     // keeps its size there (painting sets a number smaller itself), and is set smaller to fit the
     // wider box of a text that may grow.
     for (const DrawItem& item : out.pages[0].items) {
         if (item.text == "1,234,567.89") {
             EXPECT_EQ(item.font.size < 8, item.object == "mail") << item.object.toStdString();
+        }
+        if (item.text == QString::fromUtf8("שלום רב") || item.text == QString::fromUtf8("הסתדרותהעובד")) {
+            EXPECT_TRUE(item.rtl);
+            EXPECT_LT(item.font.size, 8) << item.object.toStdString();
         }
     }
     EXPECT_EQ(printedStrip(out, true), printedStrip(out, false));
