@@ -749,7 +749,9 @@ TEST_F(ViewerTest, ASearchThatFindsNothingMoreTellsSoAndTheNextStartsFromThePage
 // end, the viewer on its page with nothing told.
 TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBeforeTheEnd)
 {
-    auto d = longDesign(60000); // 12,000 pages
+    // Long enough that the background layout cannot reach the end between the Cancel and the next
+    // search, however the steps of this script are spread out by a busy machine.
+    auto d = longDesign(300000); // 60,000 pages
     frmReportView view(m_conf);
     view.SetReport(d.get());
     std::optional<LoopTurns> loop;
@@ -760,6 +762,7 @@ TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBefore
     int pageAfterCancel = -1;
     bool markedAfterCancel = true;
     int foundPage = -1;
+    bool layingOutBeforeFound = false;
     bool layingOutWhenFound = false;
     std::vector<Step> steps;
     steps.push_back({ [&] { return view.isVisible(); }, [&] { view.command(kFindCommand)->trigger(); } });
@@ -784,6 +787,7 @@ TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBefore
             pageAfterCancel = view.CRViewer1->currentPage();
             markedAfterCancel = !view.CRViewer1->marked().isEmpty();
             QTest::keyClick(keyTarget(), Qt::Key_A, Qt::ControlModifier);
+            layingOutBeforeFound = view.CRViewer1->isLayingOut();
             typeToFocus(QStringLiteral("row 12"), Qt::Key_Return);
             foundPage = view.CRViewer1->currentPage();
             layingOutWhenFound = view.CRViewer1->isLayingOut();
@@ -799,7 +803,8 @@ TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBefore
     EXPECT_EQ(pageAfterCancel, 1);
     EXPECT_FALSE(markedAfterCancel);
     EXPECT_EQ(foundPage, 3); // "row 12"
-    EXPECT_TRUE(layingOutWhenFound);
+    ASSERT_TRUE(layingOutBeforeFound) << "the layout still had pages to make when the text was searched";
+    EXPECT_TRUE(layingOutWhenFound) << "the text was found without laying the report out to its end";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
     EXPECT_EQ(shownWindow<frmProgressDlg>(), nullptr);
 }
