@@ -68,6 +68,18 @@ namespace {
     std::exit(1);
 }
 
+// Calls `seen` at each paint of the widget it filters: the viewer's page, to time when page 1 shows.
+struct PaintSeen : QObject
+{
+    std::function<void()> seen;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && seen)
+            seen();
+        return false;
+    }
+};
+
 // The longest stretch between two turns of the event loop within a span of time: a timer of a
 // millisecond ticks while the loop turns, and each tick measures the stretch since the one before,
 // counted from the span's start.
@@ -163,16 +175,7 @@ Shown ours(const QString& shots)
         if (!viewer)
             return int(QDialog::Accepted);
         QWidget* page = viewer->CRViewer1->findChild<QScrollArea*>()->widget();
-        struct PaintSeen : QObject
-        {
-            std::function<void()> seen;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint && seen)
-                    seen();
-                return false;
-            }
-        } paints;
+        PaintSeen paints;
         paints.seen = [&] {
             if (firstPage >= 0 || viewer->CRViewer1->pagesLaidOut() == 0)
                 return;
@@ -301,16 +304,7 @@ ReceiptsShown receipts()
             return int(QDialog::Accepted);
         endStep("design made");
         QWidget* page = viewer->CRViewer1->findChild<QScrollArea*>()->widget();
-        struct PaintSeen : QObject
-        {
-            std::function<void()> seen;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Paint && seen)
-                    seen();
-                return false;
-            }
-        } paints;
+        PaintSeen paints;
         bool painted = false;
         paints.seen = [&] {
             if (painted || viewer->CRViewer1->pagesLaidOut() == 0)

@@ -54,6 +54,22 @@ QStringList namesInOrder(const GridControl& grid)
         names << grid.rowText(r, 0);
     return names;
 }
+
+// The records in the order the grid shows them once sorted by the given columns, each with its
+// direction (true: ascending).
+QList<int> recordsSortedBy(GridControl& grid, const QList<QPair<int, bool>>& columns)
+{
+    grid.clearSortOrder();
+    for (const auto& [item, ascending] : columns) {
+        grid.findColumn(item)->setSortAscending(ascending);
+        grid.addSortColumn(grid.findColumn(item));
+    }
+    grid.populate();
+    QList<int> records;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        records << grid.recordOfRow(row);
+    return records;
+}
 } // namespace
 
 TEST(GridControl, SortsTextsInHebrewOrderAndNumbersByValue)
@@ -417,16 +433,7 @@ TEST(GridControl, SortingOrdersEveryKindOfValueAndKeepsEqualOnesInRecordOrder)
             { QStringLiteral("ALPHA"), 0, day(2), 9, QStringLiteral("w") },
             { QString::fromUtf8("בית"), 2.0, day(3), QStringLiteral("c"), QStringLiteral("v") },
         });
-    const auto order = [&grid](int item, bool ascending) {
-        grid.clearSortOrder();
-        grid.findColumn(item)->setSortAscending(ascending);
-        grid.addSortColumn(grid.findColumn(item));
-        grid.populate();
-        QList<int> records;
-        for (int row = 0; row < grid.rowCount(); ++row)
-            records << grid.recordOfRow(row);
-        return records;
-    };
+    const auto order = [&grid](int item, bool ascending) { return recordsSortedBy(grid, { { item, ascending } }); };
     const struct
     {
         int item;
@@ -465,18 +472,7 @@ TEST(GridControl, SortingByCaptionsOrdersByTheTextsShownAfterTheSortPriorities)
     grid.setRecords({ "code", "amount" },
         { { 1, 0.0 }, { 3, -0.0 }, { 2, -1.5 }, { 7, 2 }, { QVariant(), QVariant() }, { 4, qint64(1) }, { 1, 0 },
             { 2.0, 1.0 }, { qint64(3), -1 } });
-    const auto order = [&grid](QList<QPair<int, bool>> columns) {
-        grid.clearSortOrder();
-        for (const auto& [item, ascending] : columns) {
-            grid.findColumn(item)->setSortAscending(ascending);
-            grid.addSortColumn(grid.findColumn(item));
-        }
-        grid.populate();
-        QList<int> records;
-        for (int row = 0; row < grid.rowCount(); ++row)
-            records << grid.recordOfRow(row);
-        return records;
-    };
+    const auto order = [&grid](const QList<QPair<int, bool>>& columns) { return recordsSortedBy(grid, columns); };
     const struct
     {
         QList<QPair<int, bool>> columns;
