@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "honours/frmmngaliyotforall.h"
 #include "ledger/frmaccountacy.h"
+#include "ledger/frmproducereceipts.h"
 #include "members/frmmemberslist.h"
 #include "members/programservices.h"
 #include "platform/db/database.h"
@@ -228,4 +229,10 @@ void registerListWindows()
     });
     // The ledger opens the bulk dialogs of the member accounts.
     frmAccountacy::setBulkDialogs(accounts::openPersonalDuty, accounts::openPersonalCredit);
+    // The ledger opens the receipts dialog on the program's main and reports databases.
+    frmAccountacy::setReceiptsDialog([](clsAppConf& conf, ReportType type, QWidget* parent) {
+        frmProduceReceipts dialog(conf, gdbMain, gdbReports, parent);
+        dialog.m_eReceiptReportType = type;
+        dialog.exec();
+    });
 }

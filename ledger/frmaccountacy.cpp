@@ -14,7 +14,6 @@
 #include "ledger/frmbanksexchange.h"
 #include "ledger/frmcancelreceipt.h"
 #include "ledger/frmmoneyrecord.h"
-#include "ledger/frmproducereceipts.h"
 #include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
@@ -80,6 +79,11 @@ frmAccountacy::BulkDialog& bulkCharges()
 frmAccountacy::BulkDialog& bulkCredits()
 {
     static frmAccountacy::BulkDialog dialog;
+    return dialog;
+}
+frmAccountacy::ReceiptsDialog& receiptsDialog()
+{
+    static frmAccountacy::ReceiptsDialog dialog;
     return dialog;
 }
 
@@ -199,6 +203,8 @@ void frmAccountacy::setBulkDialogs(BulkDialog charges, BulkDialog credits)
     bulkCharges() = std::move(charges);
     bulkCredits() = std::move(credits);
 }
+
+void frmAccountacy::setReceiptsDialog(ReceiptsDialog dialog) { receiptsDialog() = std::move(dialog); }
 
 mdlDB::Filter* frmAccountacy::CurrentFilter() const { return &m_conf.m_oAccountancyFilter; }
 
@@ -648,11 +654,9 @@ void frmAccountacy::OpenBanksExchange()
 
 void frmAccountacy::OpenProduceReceipts(ReportType reportType)
 {
-    {
-        frmProduceReceipts dialog(m_conf, gdbMain, gdbReports, this);
-        dialog.m_eReceiptReportType = reportType;
-        dialog.exec();
-    }
+    if (!receiptsDialog())
+        return;
+    receiptsDialog()(m_conf, reportType, this);
     LoadData(true);
     activateWindow();
 }

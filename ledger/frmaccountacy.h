@@ -73,6 +73,11 @@ public:
     using BulkDialog = std::function<bool(const clsAppConf& conf, db::Database& database, QWidget* parent)>;
     static void setBulkDialogs(BulkDialog charges, BulkDialog credits);
 
+    // The receipts dialog (commands of producing and reprinting receipts): shows it modally for the
+    // given type under the list's configuration, on the databases of whoever sets it.
+    using ReceiptsDialog = std::function<void(clsAppConf& conf, ReportType type, QWidget* parent)>;
+    static void setReceiptsDialog(ReceiptsDialog dialog);
+
     GridControl* grid() const { return m_grid; }
     QString statusText() const { return m_statusText; }
     QString balanceText() const { return m_balanceText; }

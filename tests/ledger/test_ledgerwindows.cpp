@@ -530,6 +530,25 @@ TEST_F(LedgerWindowsTest, TheEditorRefusesWhatTheListsConfigurationForbids)
     }
 }
 
+// The list's receipts commands open the receipts dialog its opener set (the program sets one on its
+// own databases), for the command's type, under the list's configuration and over the list.
+TEST_F(LedgerWindowsTest, TheReceiptsCommandsOpenTheDialogTheOpenerSet)
+{
+    frmAccountacy list(*m_conf, *gdbMain);
+    list.LoadData(false);
+    QList<ReportType> opened;
+    frmAccountacy::setReceiptsDialog([&](clsAppConf& conf, ReportType type, QWidget* parent) {
+        EXPECT_EQ(&conf, &*m_conf);
+        EXPECT_EQ(parent, &list);
+        opened << type;
+    });
+    list.executeCommand(CommandID::ID_RECEIPTS_PRODUCE);
+    list.executeCommand(CommandID::ID_RECEIPTS_RESTORE);
+    frmAccountacy::setReceiptsDialog({});
+    list.executeCommand(CommandID::ID_RECEIPTS_PRODUCE); // none set: nothing opens
+    EXPECT_EQ(opened, (QList<ReportType> { ReportType::ProduceReceipts, ReportType::ReprintReceipts }));
+}
+
 TEST_F(LedgerWindowsTest, TheEditorAddsACommitmentAndStaysOpenEmptied)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
