@@ -397,6 +397,18 @@ TEST_F(MembersWidgetTest, ADayAnotherCopyChangedMeanwhileIsNotOverwritten)
     }
 }
 
+namespace {
+// The user types a whole day into the editor's date box (select all, then the date) and leaves it.
+void typeIntoPicker(frmNewYorzite& editor, const QDate& day)
+{
+    QDateTimeEdit* box = editor.datePicker()->civilDateEdit();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, day.toString(db::shortDateFormat()));
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+} // namespace
+
 // A memorial day whose stored date the editor's picker cannot show (before its first day, after its
 // last, none, a value that names no date), opened from the list as the list runs it (exec()): the
 // editor opens with one notice naming the date as stored, and a save that does not change the date
@@ -434,14 +446,8 @@ TEST_F(MembersWidgetTest, AMemorialDayWhoseStoredDateThePickerCannotShowIsToldAn
                 QTimer::singleShot(0, &editor, [&] {
                     if (!pick && QString(c.what) == "after the last day")
                         screenshot(editor, QStringLiteral("memorial-day-kept-date"));
-                    if (pick) {
-                        // The user types the day into the picker's date box.
-                        QDateTimeEdit* box = editor.datePicker()->civilDateEdit();
-                        box->setFocus();
-                        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-                        QTest::keyClicks(box, QDate(2020, 6, 1).toString(db::shortDateFormat()));
-                        QTest::keyClick(box, Qt::Key_Tab);
-                    }
+                    if (pick)
+                        typeIntoPicker(editor, QDate(2020, 6, 1));
                     QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
                     if (editor.isVisible())
                         editor.reject();
@@ -606,13 +612,8 @@ TEST_F(MembersWidgetTest, AStoredHebrewDayThatNamesNoDayIsToldAndKeptByAnUnchang
             QTimer::singleShot(0, &editor, [&] {
                 if (!pick)
                     screenshot(editor, QStringLiteral("memorial-day-kept-hebrew-day"));
-                if (pick) {
-                    QDateTimeEdit* box = editor.datePicker()->civilDateEdit();
-                    box->setFocus();
-                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(box, QDate(2020, 6, 1).toString(db::shortDateFormat()));
-                    QTest::keyClick(box, Qt::Key_Tab);
-                }
+                if (pick)
+                    typeIntoPicker(editor, QDate(2020, 6, 1));
                 QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
                 if (editor.isVisible())
                     editor.reject();

@@ -183,13 +183,7 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-            if (holdsUnreadText()) {
-                refuse(false);
-                return true;
-            }
-            if (m_typing)
-                finish(true, Place::Nowhere);
-            return false;
+            return leftByPointer();
         case QEvent::Hide:
             if (m_typing)
                 finish(true, Place::Nowhere);
@@ -277,6 +271,19 @@ private:
     // True when the box shows a text that is not its date: typed whole and read as none, or edited
     // part by part into a text the box keeps beside its previous date (a day the month lacks, a
     // year outside its range).
+    // A press or a wheel that takes the user elsewhere: a text the box cannot take is refused and the
+    // event eaten (true); a whole date being typed is stored.
+    bool leftByPointer()
+    {
+        if (holdsUnreadText()) {
+            refuse(false);
+            return true;
+        }
+        if (m_typing)
+            finish(true, Place::Nowhere);
+        return false;
+    }
+
     bool holdsUnreadText() const
     {
         if (m_edit->isReadOnly() || !m_edit->isEnabled())
@@ -341,13 +348,7 @@ private:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!m_focused || !widget || widget->window() != m_edit->window() || insideBox(widget))
             return false;
-        if (holdsUnreadText()) {
-            refuse(false);
-            return true;
-        }
-        if (m_typing)
-            finish(true, Place::Nowhere);
-        return false;
+        return leftByPointer();
     }
 
     // The box itself, its parts and its calendar popup.
