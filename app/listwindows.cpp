@@ -39,7 +39,7 @@ void openMoneyCard(
     db::Recordset member
         = database.OpenSnapshot(QStringLiteral("SELECT Family, FirstName FROM Members WHERE MemberID=?"), { memberId });
     if (!member.Eof())
-        name = mdlDB::strClearNull(member.value(0)) + u' ' + mdlDB::strClearNull(member.value(1));
+        name = member.text(0) + u' ' + member.text(1);
     // The card opens a row in the ledger's record editor.
     accounts::openMoneyCard(conf, database, owner, int(memberId), name, caption, &actionsOfMembers[memberId],
         [&conf, &database](const QString& recordId, bool lockMember) {

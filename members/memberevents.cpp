@@ -84,7 +84,7 @@ QVariant defaultMemorialName(db::Database& db, long long memberId, int relation)
         = db.OpenSnapshot(QStringLiteral("SELECT FatherName, MotherName FROM Members WHERE MemberID=?"), { memberId });
     if (st.Eof())
         return QVariant();
-    const QString name = mdlDB::strClearNull(st.value(relation == 0 ? 0 : 1));
+    const QString name = st.text(relation == 0 ? 0 : 1);
     return name.trimmed().isEmpty() ? QVariant() : QVariant(name);
 }
 

@@ -268,8 +268,7 @@ MemberDraft newChildDraft(db::Database& db, const HeadValues& head)
         const db::Recordset st
             = db.OpenSnapshot(QStringLiteral("SELECT FirstName, MidName FROM Members WHERE MemberID=?"), { spouse });
         if (!st.Eof()) {
-            const QString spouseName
-                = (mdlDB::strClearNull(st.value(0)) + QLatin1Char(' ') + mdlDB::strClearNull(st.value(1))).trimmed();
+            const QString spouseName = (st.text(0) + QLatin1Char(' ') + st.text(1)).trimmed();
             (headIsMan ? d.motherName : d.fatherName) = spouseName;
         }
     }

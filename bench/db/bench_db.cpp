@@ -333,7 +333,7 @@ std::size_t layerReadsByKey()
     std::size_t length = 0;
     for (int i = 0; i < kKeyReads; ++i) {
         db::Recordset rs = gdbMain->OpenSnapshot(sql, { 1 + (i * 7919) % g_members });
-        length += rs.value(0).toString().size() + rs.value(1).toString().size();
+        length += rs.text(0).size() + rs.text(1).size();
     }
     return length;
 }

@@ -779,10 +779,10 @@ QString GetMemberAddress(db::Database& database, int memberID)
     QString text = mdlParashot::GetResString(3210);
     text = mdlGUI::FillTemplate(text, mdlParashot::GetResString(2550), 1);
     text = mdlGUI::FillTemplate(text, GetGullNameForAddress(rs, true), 2);
-    text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("Address"))), 3);
-    text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("City"))), 4);
-    text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("Country"))), 5);
-    text = mdlGUI::FillTemplate(text, strClearNull(rs.value(QStringLiteral("Zip"))), 6);
+    text = mdlGUI::FillTemplate(text, rs.text(3), 3);
+    text = mdlGUI::FillTemplate(text, rs.text(4), 4);
+    text = mdlGUI::FillTemplate(text, rs.text(5), 5);
+    text = mdlGUI::FillTemplate(text, rs.text(6), 6);
     // Each line without the blanks that a missing part leaves at its end, and no empty lines after the
     // last line that has something: a right-aligned right-to-left line would be set off by its blanks.
     const QString separator = text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");

@@ -204,6 +204,7 @@ struct RowStore
     }
     const char* textData(size_t index) const { return textBytes.data() + texts[index].offset; }
     QVariant textValue(size_t index) const; // the text as value() hands it out
+    QString textString(size_t index) const; // the same text as a string
     // The first texts of a result as QStrings, each made on its first read and handed out again
     // on the next. A slot keeps its string's memory for the same text of the store's next result,
     // which writes over it when the caller has let go of the string: reads by key one after

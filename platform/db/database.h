@@ -419,6 +419,11 @@ public:
     // Long/Integer/Byte read as int, Yes/No as bool, dates as QDateTime, numbers as double, text as QString.
     QVariant value(int index) const;
     QVariant value(const QString& name) const;
+    // The current row's value as value(index).toString() gives it (Null a null string), without a
+    // QVariant in between: for a caller that reads a text column, whose values are texts or Null.
+    // Throws as value() does.
+    QString text(int index) const;
+    QString text(const QString& name) const;
     // The current row's value as value() reads it, except a number in a date column that names no day
     // (millions of years away, an infinity, not a number): that number as stored, a double, where
     // value() reads an invalid date-time. For a window that names a stored value it cannot show.

@@ -229,6 +229,14 @@ QVariant Recordset::value(const QString& name) const
     return value(index);
 }
 
+QString Recordset::text(const QString& name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DbError(QStringLiteral("Item not found in this collection. (%1)").arg(name));
+    return text(index);
+}
+
 QVariant Recordset::storedValue(const QString& name) const
 {
     const int index = fieldIndex(name);

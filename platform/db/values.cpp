@@ -174,7 +174,7 @@ QString utf8Text(const char* bytes, size_t size)
     return QString::fromUtf8(bytes, qsizetype(size));
 }
 
-Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const
+Q_ALWAYS_INLINE QString RowStore::textString(size_t index) const
 {
     const TextSpan& span = texts[index];
     const char* bytes = textData(index);
@@ -208,8 +208,10 @@ Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const
         }
         slot.ready = true;
     }
-    return QVariant(slot.text);
+    return slot.text;
 }
+
+Q_ALWAYS_INLINE QVariant RowStore::textValue(size_t index) const { return QVariant(textString(index)); }
 
 QVariant RowStore::value(size_t index) const
 {
@@ -251,6 +253,26 @@ QVariant Recordset::value(int index) const
     if (cell.kind == Cell::Text) // the common case without the switch over every kind
         return store->textValue(size_t(cell.i));
     return store->value(at);
+}
+
+// Beside value() for the same reason: a read by key hands its texts out here.
+QString Recordset::text(int index) const
+{
+    // The checks of value(); a text cell is handed out as its string, without a QVariant around it.
+    const RowStore* store = m_store.get();
+    if (!store || index < 0 || index >= store->columns)
+        fieldInfo(index);
+    if (m_mode != EditMode::None)
+        return m_buffer[index].toString();
+    if (m_pos < 0 || m_pos >= store->rows() || store->isDeleted(m_pos))
+        requireCurrent();
+    const size_t at = size_t(m_pos) * store->columns + index;
+    const Cell& cell = store->cells[at];
+    if (cell.kind == Cell::Text)
+        return store->textString(size_t(cell.i));
+    if (cell.kind == Cell::Null)
+        return QString();
+    return store->value(at).toString();
 }
 
 QVariant Recordset::storedValue(int index) const

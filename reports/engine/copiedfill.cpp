@@ -244,8 +244,9 @@ void writeMemberColumns(db::Database& database, const db::Recordset& source, db:
         db::Recordset sp = database.OpenSnapshot(
             QStringLiteral("Select MobilePhone, Email from Members where MemberID=?"), { spouse });
         if (!sp.Eof()) {
-            const QString m = mdlDB::strClearNull(sp.value(0), kEmptyMark);
-            const QString e = mdlDB::strClearNull(sp.value(1), kEmptyMark);
+            // A Null is an empty text here, which leaves the mark in place.
+            const QString m = sp.text(0);
+            const QString e = sp.text(1);
             if (!m.trimmed().isEmpty())
                 target.setValue(mobile, m);
             if (!e.trimmed().isEmpty())

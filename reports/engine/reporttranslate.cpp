@@ -106,19 +106,18 @@ QVariant memberRow(db::Database& database, const QVariant& value, const QString&
         QStringLiteral("select Family, FirstName, FatherName, Gender, MidName from Members where MemberID=?"), { id });
     if (rs.Eof())
         return defaultText;
-    if (!spouse) {
-        return mdlDB::strClearNull(rs.value(QStringLiteral("Family"))) + QLatin1Char(' ')
-            + mdlDB::strClearNull(rs.value(QStringLiteral("FirstName")));
-    }
-    const QString father = mdlDB::strClearNull(rs.value(QStringLiteral("FatherName")));
+    // The names are text columns: read as texts, without a QVariant each.
+    if (!spouse)
+        return rs.text(0) + QLatin1Char(' ') + rs.text(1);
+    const QString father = rs.text(2);
     if (displayMode != ReportDisplayMode::SpouseWithoutFather && !father.trimmed().isEmpty()) {
-        const bool man = mdlDB::boolClearNull(rs.value(QStringLiteral("Gender")), false);
+        const bool man = mdlDB::boolClearNull(rs.value(3), false);
         QString text = GetResString(man ? 2452 : 2453);
-        text = mdlGUI::FillTemplate(text, mdlDB::strClearNull(rs.value(QStringLiteral("FirstName"))), 1);
-        text = mdlGUI::FillTemplate(text, mdlDB::strClearNull(rs.value(QStringLiteral("MidName"))), 2);
+        text = mdlGUI::FillTemplate(text, rs.text(1), 1);
+        text = mdlGUI::FillTemplate(text, rs.text(4), 2);
         return mdlGUI::FillTemplate(text, father, 3);
     }
-    return mdlDB::strClearNull(rs.value(QStringLiteral("FirstName")));
+    return rs.text(1);
 }
 
 // The names of the roles a member holds, in the settings' order, from the role flags (the k-th

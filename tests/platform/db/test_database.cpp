@@ -1074,6 +1074,7 @@ TEST_F(RecordsetTest, TextsReadBackAsTheirBytesSayInEveryScript)
         ASSERT_EQ(rs.RecordCount(), 1);
         EXPECT_EQ(rs.value(0).toString(), expected) << bytes.toHex().constData();
         EXPECT_EQ(rs.value(0).toString(), expected) << "read again: " << bytes.toHex().constData();
+        EXPECT_EQ(rs.text(0), expected) << "as a text: " << bytes.toHex().constData();
         int size = 0;
         const char* stored = rs.textBytes(0, &size);
         EXPECT_EQ(QByteArray(stored, size), bytes) << "the bytes themselves";
@@ -1085,6 +1086,8 @@ TEST_F(RecordsetTest, TextsReadBackAsTheirBytesSayInEveryScript)
         ASSERT_FALSE(snapshot.Eof() || cursor.Eof());
         EXPECT_EQ(snapshot.value(0).toString(), QString::fromUtf8(bytes)) << bytes.toHex().constData();
         EXPECT_EQ(cursor.value(0).toString(), QString::fromUtf8(bytes)) << bytes.toHex().constData();
+        EXPECT_EQ(snapshot.text(0), QString::fromUtf8(bytes)) << bytes.toHex().constData();
+        EXPECT_EQ(cursor.text(0), QString::fromUtf8(bytes)) << bytes.toHex().constData();
         snapshot.MoveNext();
         cursor.MoveNext();
     }
@@ -1100,6 +1103,7 @@ TEST_F(RecordsetTest, TextsReadBackAsTheirBytesSayInEveryScript)
             const QString read = many.value(0).toString();
             EXPECT_EQ(read, expected) << round << ' ' << bytes.toHex().constData();
             EXPECT_EQ(read.isNull(), expected.isNull()) << bytes.toHex().constData();
+            EXPECT_EQ(many.text(0), expected) << round << ' ' << bytes.toHex().constData();
             many.MoveNext();
             if (round > 0)
                 continue;
@@ -1133,18 +1137,21 @@ TEST_F(RecordsetTest, TextsHandedOutStayTheCallersAcrossReads)
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 4; ++i) {
             Recordset rs = m_db->OpenSnapshot(byKey, { i + 1 });
-            const QString a = rs.value(0).toString();
+            // Read as a value and as a text in turn: both hand out the same kept strings.
+            const QString a = round == 1 ? rs.text(0) : rs.value(0).toString();
             EXPECT_EQ(a, names[i]);
             if (round == 0)
                 kept << a;
             if (round == 1 && i == 2) {
-                changed = rs.value(0).toString();
+                changed = rs.text(0);
                 changed.append(u'!');
             }
             EXPECT_EQ(rs.value(1).isNull(), i % 2 == 1) << i;
             EXPECT_EQ(rs.value(1).toString(), i % 2 ? QString() : names[3 - i]);
+            EXPECT_EQ(rs.text(1), i % 2 ? QString() : names[3 - i]);
             EXPECT_EQ(rs.value(2).toByteArray(), blob);
             EXPECT_EQ(rs.value(0).toString(), names[i]) << "the caller's append leaves the row alone";
+            EXPECT_EQ(rs.text(0), names[i]) << "the caller's append leaves the row alone";
         }
     }
     EXPECT_EQ(kept, QStringList(std::begin(names), std::end(names)));
@@ -1168,6 +1175,46 @@ TEST_F(RecordsetTest, TextsHandedOutStayTheCallersAcrossReads)
     edit.Update();
     EXPECT_EQ(edit.value(QStringLiteral("A")).toString(), QStringLiteral("שרה"));
     EXPECT_EQ(before, names[0]);
+}
+
+// A text read gives what value(i).toString() gives for every kind of value, a Null and an edited row's
+// value included, and refuses what value() refuses.
+TEST_F(RecordsetTest, TextReadsAsTheValueAsText)
+{
+    m_db->Execute(QStringLiteral("CREATE TABLE Kinds (ID INTEGER PRIMARY KEY, T VARCHAR(20), M MEMO, N LONG, "
+                                 "D DOUBLE, W DATETIME, Y YESNO, B BLOB, U)"));
+    m_db->Execute(QStringLiteral("INSERT INTO Kinds VALUES (1, 'שלום', 'a\nb', 7, 2.5, 45000.75, -1, x'00d790', 12)"));
+    m_db->Execute(QStringLiteral("INSERT INTO Kinds VALUES (2, NULL, '', NULL, NULL, NULL, NULL, NULL, 'x')"));
+    m_db->Execute(QStringLiteral("INSERT INTO Kinds VALUES (3, 123, 4.5, '8', 'text', 'no date', 0, 'bytes', 1.25)"));
+    const QString sql = QStringLiteral("Select T, M, N, D, W, Y, B, U, T || N As Joined from Kinds where ID=?");
+    for (int id = 1; id <= 3; ++id) {
+        const Recordset rs = m_db->OpenSnapshot(sql, { id });
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(id).arg(rs.fieldInfo(c).name).toStdString());
+            const QString text = rs.text(c);
+            EXPECT_EQ(text, rs.value(c).toString());
+            EXPECT_EQ(text.isNull(), rs.value(c).toString().isNull());
+            EXPECT_EQ(rs.text(rs.fieldInfo(c).name.toLower()), text) << "by name";
+        }
+    }
+    EXPECT_TRUE(m_db->OpenSnapshot(sql, { 2 }).text(0).isNull()) << "Null is a null string";
+
+    Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from Kinds where ID=1"));
+    rs.Edit();
+    rs.setValue(QStringLiteral("T"), QStringLiteral("ערב"));
+    rs.setValue(QStringLiteral("N"), 9);
+    EXPECT_EQ(rs.text(QStringLiteral("T")), QStringLiteral("ערב")) << "the edit buffer's value";
+    EXPECT_EQ(rs.text(QStringLiteral("N")), QStringLiteral("9"));
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.text(QStringLiteral("T")), QStringLiteral("שלום"));
+
+    EXPECT_THROW(rs.text(99), DbError);
+    EXPECT_THROW(rs.text(-1), DbError);
+    EXPECT_THROW(rs.text(QStringLiteral("Missing")), DbError);
+    rs.MoveNext();
+    ASSERT_TRUE(rs.Eof());
+    EXPECT_THROW(rs.text(0), DbError) << "no current record";
+    EXPECT_THROW(Recordset().text(0), DbError) << "a closed set";
 }
 
 // Values for the "?" marks come as braces or as a list, and their number must match.
