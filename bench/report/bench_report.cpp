@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
@@ -175,6 +176,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The last run's PDF kept where TAMREL_BENCH_REPORT_PDF names, to compare the printed pages of two
+    // builds.
+    const QString keep = qEnvironmentVariable("TAMREL_BENCH_REPORT_PDF");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        if (!QFile::copy(dir.filePath(QStringLiteral("report.pdf")), keep))
+            std::fprintf(stderr, "cannot keep the PDF as %s\n", qPrintable(keep));
+    }
     g_db.reset();
     g_timings.printComparison(
         { "100 pages of a member list", "layout alone (reading and formulas)" }, "runtime", "raw QPainter");
