@@ -472,6 +472,7 @@ private:
         // The values measured since the last turn, and those of the turn before it.
         QHash<QString, MeasuredValue> values;
         QHash<QString, MeasuredValue> older;
+        DigitFits fits; // of the texts of one pattern of digits (telephone numbers, amounts)
     };
 
     // The value fitted to the object's box and laid out there once. A report shows the same values
@@ -507,7 +508,7 @@ private:
         const bool shaped = !item.text.isEmpty() && plainText(item.text) && !o.Font.underline;
         const bool fitShapes = shaped && (!item.rtl || item.text == value);
         const FontSpec font
-            = fittedFont(value, o.Font, o.Width, wholeLine, fitShapes ? &measured.shape : nullptr, item.rtl);
+            = fittedFont(value, o.Font, o.Width, wholeLine, fitShapes ? &measured.shape : nullptr, item.rtl, &box.fits);
         measured.size = font.size;
         if (shaped && !measured.shape)
             measured.shape = shapeForPrint(item.text, font, o.Width, item.rtl);
@@ -522,7 +523,7 @@ private:
                 && box.font.bold == font.bold && box.font.italic == font.italic && box.font.underline == font.underline
                 && box.font.name == font.name)
                 return box;
-        return m_measured.emplace_back(MeasuredBox { font, width, wholeLine, {}, {} });
+        return m_measured.emplace_back(MeasuredBox { font, width, wholeLine, {}, {}, {} });
     }
 
     // Whether a text or a condition of the section's objects reads the page's number.

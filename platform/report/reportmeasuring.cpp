@@ -66,7 +66,11 @@ struct MeasuredFont
     QFont font;
     QFontMetricsF metrics;
     qreal spaceWidth;
-    mutable QHash<char16_t, qreal> advances; // of single characters, as they are met
+    // Of single characters, as they are met: those of Latin and Hebrew texts by their code, the
+    // others by a hash.
+    static constexpr char16_t kTabledCharacters = 0x600;
+    mutable std::vector<qreal> tabledAdvances = std::vector<qreal>(kTabledCharacters, -1);
+    mutable QHash<char16_t, qreal> advances;
     mutable QHash<double, QFont> sizes; // the font at the smaller sizes that texts are tried in
 
     // The font at another size. The sizes that texts are fitted in recur, and a font kept for its
@@ -88,6 +92,12 @@ struct MeasuredFont
     // width (which kerning makes narrower, and joined marks too), at a fraction of its cost.
     qreal characterWidth(QChar c) const
     {
+        if (c.unicode() < kTabledCharacters) {
+            qreal& advance = tabledAdvances[c.unicode()];
+            if (advance < 0)
+                advance = metrics.horizontalAdvance(c);
+            return advance;
+        }
         auto found = advances.constFind(c.unicode());
         if (found == advances.constEnd())
             found = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
@@ -120,7 +130,84 @@ struct MeasuredFont
         }
         return widest;
     }
+
+    // Whether the digits 0 to 9 stand for one another in the width of a text at every size: each
+    // is one glyph of the font, all of one design width and measured at that width (so that at any
+    // size they stay as wide as each other), and no two of them are kerned or joined. Found once.
+    bool digitsAlike() const
+    {
+        if (m_digitsAlike < 0) {
+            m_digitsAlike = 0;
+            raw = QRawFont::fromFont(font);
+            const QString digits = QStringLiteral("0123456789");
+            const QList<quint32> glyphs = raw.glyphIndexesForString(digits);
+            if (glyphs.size() != digits.size() || glyphs.contains(0))
+                return false;
+            const QList<QPointF> design = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            digitWidth = design.at(0).x();
+            for (qsizetype d = 0; d < digits.size(); ++d)
+                if (design.at(d).x() != digitWidth || characterWidth(digits.at(d)) != digitWidth)
+                    return false;
+            for (const QChar first : digits)
+                for (const QChar second : digits)
+                    if (metrics.horizontalAdvance(QString(first) + second) != 2 * digitWidth)
+                        return false;
+            m_digitsAlike = 1;
+        }
+        return m_digitsAlike == 1;
+    }
+    // Whether a character is kerned or joined with no digit on either side of it. Found once a
+    // character, where digitsAlike holds.
+    bool plainBesideDigits(QChar c) const
+    {
+        auto found = besideDigits.constFind(c.unicode());
+        if (found == besideDigits.constEnd()) {
+            const qreal pair = characterWidth(c) + digitWidth;
+            bool plain = true;
+            for (char16_t d = u'0'; d <= u'9' && plain; ++d)
+                plain = metrics.horizontalAdvance(QString(c) + QChar(d)) == pair
+                    && metrics.horizontalAdvance(QString(QChar(d)) + c) == pair;
+            found = besideDigits.insert(c.unicode(), plain);
+        }
+        return *found;
+    }
+    // Whether a text laid out in this font was given its characters' own glyphs, one a character
+    // in its order and none of another font: no glyph was put for others or joined with them.
+    bool ownGlyphs(const TextShape& shape, const QString& text) const
+    {
+        return shape.runs.size() == 1 && shape.glyphs.size() == size_t(text.size())
+            && std::equal(shape.glyphs.begin(), shape.glyphs.end(), raw.glyphIndexesForString(text).cbegin());
+    }
+
+    mutable QRawFont raw; // the font's glyphs, where digitsAlike was asked
+    mutable qreal digitWidth = 0;
+    mutable QHash<char16_t, bool> besideDigits;
+
+private:
+    mutable int m_digitsAlike = -1;
 };
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The text with each digit made 0, where its digits stand for one another (see digitsAlike) and
+// none is kerned or joined with its neighbours: the texts of one pattern are as wide as each
+// other at every size, when each is given its characters' own glyphs. Empty for a text without
+// digits, or where they may not stand for one another.
+QString digitPattern(const QString& text, const MeasuredFont& font)
+{
+    if (std::none_of(text.begin(), text.end(), isDigit) || !font.digitsAlike())
+        return QString();
+    QString pattern = text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isDigit(c))
+            pattern[i] = u'0';
+        else if (((i > 0 && isDigit(text.at(i - 1))) || (i + 1 < text.size() && isDigit(text.at(i + 1))))
+            && !font.plainBesideDigits(c))
+            return QString();
+    }
+    return pattern;
+}
 
 const MeasuredFont& measured(const FontSpec& spec)
 {
@@ -267,7 +354,7 @@ bool plainText(const QString& text)
 bool holdsOneLine(const ReportObject& o) { return o.Height < 2 * measured(o.Font).metrics.height(); }
 
 FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine,
-    std::shared_ptr<const TextShape>* shape, bool rtl)
+    std::shared_ptr<const TextShape>* shape, bool rtl, DigitFits* fits)
 {
     // Words as the line breaking sees them: a hyphenated name may break after a hyphen, a number
     // not before its digits.
@@ -298,9 +385,6 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
             w = qMax(w, metrics.horizontalAdvance(word));
         return w;
     };
-    const double wide = widest(measuredFont.font);
-    if (wide <= width)
-        return spec;
     // A value measured whole (one word, or a text held on one line) in Latin or Hebrew letters is
     // tried at a smaller size by laying it out in its box as it is printed, in its direction: on
     // one line the line is as wide as the text, and the lines of the size it takes are its shape,
@@ -309,8 +393,36 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
     const bool layOutTries = shape && words.size() == 1 && words.front() == text && plainText(text)
         && !text.back().isSpace()
         && std::all_of(text.begin(), text.end(), [lastLetter](QChar c) { return c.unicode() <= lastLetter; });
+    // A column of telephone numbers or amounts shows many texts of one pattern of digits, each as
+    // wide as the others at every size: such a text takes the size that the box's first text of its
+    // pattern took, after the same tries, and only its lines at that size are laid out. Where its
+    // lines there do not hold its own glyphs on one line within the room, it is fitted as any text.
+    const QString pattern = layOutTries && !rtl && fits ? digitPattern(text, measuredFont) : QString();
+    if (!pattern.isEmpty()) {
+        const auto known = fits->constFind(pattern);
+        if (known != fits->constEnd()) {
+            double scale = room / known->wide;
+            for (int step = 0; step < known->steps; ++step)
+                scale -= 0.02;
+            FontSpec fitted = spec;
+            fitted.size = spec.size * scale;
+            QTextLayout layout(text, measuredFont.atSize(fitted.size), &measuringDevice());
+            const double height = layOutLines(layout, measuredFont.metrics.leading(), width, rtl);
+            if (layout.lineCount() == 1 && layout.lineAt(0).naturalTextWidth() <= room) {
+                auto laidOut = shapeOf(layout, height, measured(fitted).spaceWidth, width, rtl);
+                if (measuredFont.ownGlyphs(*laidOut, text)) {
+                    *shape = std::move(laidOut);
+                    return fitted;
+                }
+            }
+        }
+    }
+    const double wide = widest(measuredFont.font);
+    if (wide <= width)
+        return spec;
     FontSpec smaller = spec;
-    for (double scale = room / wide; scale >= kSmallestFit; scale -= 0.02) {
+    int step = 0;
+    for (double scale = room / wide; scale >= kSmallestFit; scale -= 0.02, ++step) {
         smaller.size = spec.size * scale;
         const QFont& font = measuredFont.atSize(smaller.size);
         if (!layOutTries) {
@@ -327,6 +439,11 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
                 return smaller;
         } else if (layout.lineAt(0).naturalTextWidth() <= room) {
             *shape = shapeOf(layout, height, measured(smaller).spaceWidth, width, rtl);
+            if (!pattern.isEmpty() && measuredFont.ownGlyphs(**shape, text)) {
+                if (fits->size() >= 4096)
+                    fits->clear();
+                fits->insert(pattern, DigitFit { wide, step });
+            }
             return smaller;
         }
     }

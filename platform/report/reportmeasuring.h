@@ -6,6 +6,7 @@
 #include "reportdesign.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPointF>
 #include <QRawFont>
 #include <QRectF>
@@ -66,6 +67,16 @@ bool plainText(const QString& text);
 // A box too low for a second line of its text.
 bool holdsOneLine(const ReportObject& o);
 
+// How a text of one pattern of digits was fitted to a box (see fittedFont): its width at its own
+// size, and the smaller sizes tried before the one it took.
+struct DigitFit
+{
+    double wide = 0;
+    int steps = 0;
+};
+// The fits of one box by pattern: the text with each digit made 0.
+using DigitFits = QHash<QString, DigitFit>;
+
 // The size a text is printed in when it is wider than its box. A growing text keeps its own size
 // unless its widest word is wider than the box; then it is set smaller, down to six tenths of its
 // size, so that a word of a narrow column (a Hebrew title such as "commitment for donation") wraps
@@ -75,9 +86,12 @@ bool holdsOneLine(const ReportObject& o);
 // it reaches the box's edge). The fit keeps a little room, as the printer's glyphs may come out a
 // little wider than measured. With shape, a text that the fit laid out in its box at the size it
 // took is given that shape there (as shapeForPrint makes it, in the direction rtl gives; the text
-// is then the one printed); shape is left as it is otherwise.
+// is then the one printed); shape is left as it is otherwise. With fits, the fits of the box that
+// the text is shown in, a left-to-right text whose digits stand for one another in its width is
+// fitted as the box's texts of its pattern were (they take the same size at any width of the box),
+// laid out only at that size; it adds its own fit there.
 FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine,
-    std::shared_ptr<const TextShape>* shape = nullptr, bool rtl = false);
+    std::shared_ptr<const TextShape>* shape = nullptr, bool rtl = false, DigitFits* fits = nullptr);
 
 // The height in twips of a text wrapped in a box of the given width, measured as the painter lays
 // it out on a printer (one device unit per twip): its lines one below the other.

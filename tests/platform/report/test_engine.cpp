@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/report/formula.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportmeasuring.h"
 #include "tests/support/guiapplication.h"
 
 #include <QFile>
@@ -1106,6 +1107,71 @@ TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
         }
     }
     EXPECT_EQ(printedStrip(out, true), printedStrip(out, false));
+}
+
+// Telephone numbers and amounts too wide for their box are set smaller, each to the size it takes
+// when it is the only value of its report, and printed with the same glyphs in the same places:
+// also where many of one pattern of digits follow one another in the box, in two widths of box, in
+// a box that grows and in one that holds one line.
+TEST(ReportEngine, NumbersOfOnePatternAreFittedAsEachAlone)
+{
+    testsupport::ensureGuiApp();
+    ReportFixtureDb db;
+    const QStringList values { "050-1030767", "052-9876543", "054-1111111", "050-1030767", "09-4317133", "03-8888888",
+        "02-1234567", "093029071", "123456789", "12,345.67", "98,765.43", "(1,234.50)", "(9,876.05)", "Room 12-34",
+        "12-34 Room", "1-800-2020" };
+    int tables = 0;
+    // The items of the field laid out for the values, one row each, in a box of the width given.
+    const auto layOut = [&](const QStringList& rows, int width, bool grows) {
+        const QString table = QStringLiteral("T%1").arg(++tables);
+        db.exec(QStringLiteral("CREATE TABLE %1 (N INTEGER, V TEXT)").arg(table));
+        for (int i = 0; i < rows.size(); ++i)
+            db.insert(table, { "N", "V" }, { i, rows.at(i) });
+        ReportDesign d("numbers");
+        d.addTable(table).setLocation(db.database());
+        d.topMargin = 0;
+        d.leftMargin = 0;
+        auto& s = d.addArea(AreaKind::Details, "D").addSection("detailsSection", 300);
+        ReportObject& o = s.add(ObjectKind::Field, "value");
+        o.text = QStringLiteral("{%1.V}").arg(table);
+        o.Top = 20;
+        o.Width = width;
+        o.Height = 260;
+        o.canGrow = grows;
+        o.Font.size = 8;
+        LaidOutReport out;
+        QString error;
+        EXPECT_TRUE(layoutReport(d, &out, &error)) << error.toStdString();
+        std::vector<DrawItem> items;
+        for (const LaidOutPage& page : out.pages)
+            for (const DrawItem& item : page.items)
+                if (item.object == "value")
+                    items.push_back(item);
+        return items;
+    };
+    for (const int width : { 780, 840 }) {
+        for (const bool grows : { false, true }) {
+            SCOPED_TRACE(QStringLiteral("width %1, grows %2").arg(width).arg(grows).toStdString());
+            const std::vector<DrawItem> together = layOut(values, width, grows);
+            ASSERT_EQ(together.size(), size_t(values.size()));
+            int smaller = 0;
+            for (int i = 0; i < values.size(); ++i) {
+                SCOPED_TRACE(values.at(i).toStdString());
+                const std::vector<DrawItem> alone = layOut({ values.at(i) }, width, grows);
+                ASSERT_EQ(alone.size(), 1u);
+                const DrawItem& item = together[size_t(i)];
+                EXPECT_EQ(item.text, values.at(i));
+                EXPECT_EQ(item.font.size, alone[0].font.size);
+                smaller += item.font.size < 8;
+                ASSERT_TRUE(item.shape && alone[0].shape);
+                EXPECT_EQ(item.shape->glyphs, alone[0].shape->glyphs);
+                EXPECT_EQ(item.shape->positions, alone[0].shape->positions);
+                EXPECT_EQ(item.shape->height, alone[0].shape->height);
+                EXPECT_EQ(item.shape->fitsOneLine, alone[0].shape->fitsOneLine);
+            }
+            EXPECT_GE(smaller, 10) << "the numbers were set smaller";
+        }
+    }
 }
 
 // A text that reads the page's number is evaluated on the page it is printed on, also when its row
