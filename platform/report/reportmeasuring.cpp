@@ -417,6 +417,21 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
             }
         }
     }
+    // A text far too wide to be set smaller (an e-mail address in a narrow column) keeps its size:
+    // its lines there, which it is printed in, are laid out first, and where they add up to a width
+    // well beyond what the smallest size fits, its width is not measured apart. The lines' widths
+    // leave out the blanks they break at, so the text is no narrower than they add up to.
+    if (layOutTries && measuredFont.characterWidths(text) * kSmallestFit > room) {
+        QTextLayout layout(text, measuredFont.font, &measuringDevice());
+        const double height = layOutLines(layout, measuredFont.metrics.leading(), width, rtl);
+        double lines = 0;
+        for (int i = 0; i < layout.lineCount(); ++i)
+            lines += layout.lineAt(i).naturalTextWidth();
+        if (layout.lineCount() > 1 && room / lines < kSmallestFit * 0.98) {
+            *shape = shapeOf(layout, height, measuredFont.spaceWidth, width, rtl);
+            return spec;
+        }
+    }
     const double wide = widest(measuredFont.font);
     if (wide <= width)
         return spec;

@@ -85,8 +85,9 @@ using DigitFits = QHash<QString, DigitFit>;
 // a size smaller still keeps its size (an e-mail address in a narrow column is then broken where
 // it reaches the box's edge). The fit keeps a little room, as the printer's glyphs may come out a
 // little wider than measured. With shape, a text that the fit laid out in its box at the size it
-// took is given that shape there (as shapeForPrint makes it, in the direction rtl gives; the text
-// is then the one printed); shape is left as it is otherwise. With fits, the fits of the box that
+// took (or at its own size, where it is far too wide to be set smaller) is given that shape there
+// (as shapeForPrint makes it, in the direction rtl gives; the text is then the one printed); shape
+// is left as it is otherwise. With fits, the fits of the box that
 // the text is shown in, a left-to-right text whose digits stand for one another in its width is
 // fitted as the box's texts of its pattern were (they take the same size at any width of the box),
 // laid out only at that size; it adds its own fit there.

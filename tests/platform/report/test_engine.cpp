@@ -1057,6 +1057,9 @@ TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
         { QString::fromUtf8("כהן אברהם יצחק בן שלמה הלוי"), QString("a@b.co"), QString::fromUtf8("שלום עליכם   "),
             QString("12.50") });
     db.insert("T", columns, { QString::fromUtf8("Sara בת Yaakov"), QString(), QString("ab  "), QString("(30.00)") });
+    // An address far too wide to be set smaller, broken inside where it reaches the box's edge.
+    db.insert("T", columns,
+        { QString("Dan"), QString("avraham.yitzchak.levinsohn@examplelongdomain.com"), QString("x"), QString("1") });
     // Hebrew set smaller to fit: a long word in a box that grows, words held on one line.
     db.insert("T", columns,
         { QString::fromUtf8("הסתדרותהעובד"), QString::fromUtf8("דוד"), QString::fromUtf8("שלום"),
@@ -1093,7 +1096,7 @@ TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
     int shaped = 0;
     for (const DrawItem& item : out.pages[0].items)
         shaped += item.shape != nullptr;
-    EXPECT_EQ(shaped, 19) << "every field text but the empty one";
+    EXPECT_EQ(shaped, 23) << "every field text but the empty one";
     // A value is fitted to each box it is shown in: the amount, far too wide for its own box,
     // keeps its size there (painting sets a number smaller itself), and is set smaller to fit the
     // wider box of a text that may grow.
