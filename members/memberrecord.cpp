@@ -357,11 +357,11 @@ QString PictureCopies::stage(const MemberDraft& d)
             state != platform::win::OpenResult::Opened)
             throw FileError::ofRead(chosen, state, FileKind::Picture);
     }
-    if (!stored.isEmpty() && removableInside(stored, m_picFolder))
-        m_replaced << stored;
-    if (chosen.isEmpty())
+    if (chosen.isEmpty()) {
+        if (!stored.isEmpty() && removableInside(stored, m_picFolder))
+            m_replaced << stored;
         return QString();
-    QDir().mkpath(m_picFolder);
+    }
     const int dot = chosen.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 && dot > chosen.lastIndexOf(QLatin1Char('/')) ? chosen.mid(dot) : QString();
     QString target;
@@ -370,12 +370,21 @@ QString PictureCopies::stage(const MemberDraft& d)
         if (!QFileInfo::exists(target) && !QFileInfo::exists(target + QLatin1String(kPictureCopySuffix)))
             break;
     }
+    // What the row stores is the copy's path under the pic folder, not the chosen one: in a deep
+    // installation it can pass the field although the chosen path does not. It is judged before
+    // anything is copied.
+    const QString toStore = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+    if (toStore.size() > kPicturePathLimit)
+        throw db::DbError(mdlParashot::GetResString(1967));
+    if (!stored.isEmpty() && removableInside(stored, m_picFolder))
+        m_replaced << stored;
+    QDir().mkpath(m_picFolder);
     const QString temporary = target + QLatin1String(kPictureCopySuffix);
     m_copies.append({ temporary, target });
     // Through the one reader: what stands at the chosen name now is never waited on (a pipe, a
     // device), nor copied when larger than a picture may be.
     copyWholeFile(chosen, platform::win::FileKind::Picture, temporary, target);
-    return QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+    return toStore;
 }
 
 void PictureCopies::publish()

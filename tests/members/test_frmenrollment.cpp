@@ -320,6 +320,57 @@ TEST_F(CardTest, AFailedHeadSaveTakesTheNewSpouseAndItsPictureBackToo)
     EXPECT_TRUE(QDir(context().picFolder).entryList(QDir::Files).isEmpty()) << "nor the spouse's picture";
 }
 
+// The row stores the picture's copy under the pic folder, not the chosen file's path: in an
+// installation so deep that the copy's path passes the field (the chosen path is short), OK refuses
+// in the UI language before anything is copied or stored and the card stays open; one character
+// less is stored. The card runs as its callers run it.
+TEST_F(CardTest, APictureWhoseCopyPathPassesItsFieldIsRefusedBeforeAnythingIsCopied)
+{
+    ASSERT_FALSE(T(1967).isEmpty());
+    QImage face(40, 30, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    const QString chosen = m_dir.filePath("face.png");
+    ASSERT_TRUE(face.save(chosen));
+    for (const int storedLength : { 256, 255 }) {
+        SCOPED_TRACE(storedLength);
+        m_prompts.clear();
+        const QString base = m_dir.filePath(QString::number(storedLength));
+        members::MembersContext ctx = context();
+        ctx.picFolder = base + "/" + QString(storedLength - base.size() - 1 - 4 - 6, u'd') + "/pic";
+        const QString copy = ctx.picFolder + "/0.png";
+        ASSERT_EQ(copy.size(), storedLength);
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" } });
+        frmEnrollment card(ctx);
+        card.setMemberID(QString::number(id));
+        card.choosePictureFile = [&](QWidget*, const QString&) { return chosen; };
+        bool openAfterOk = false;
+        QTimer::singleShot(0, &card, [&] {
+            QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+            openAfterOk = card.isVisible();
+            if (card.isVisible())
+                card.reject();
+        });
+        card.exec();
+        if (storedLength == 256) {
+            ASSERT_EQ(m_prompts.size(), 1);
+            EXPECT_TRUE(m_prompts[0].startsWith(T(4040))) << m_prompts[0].toStdString();
+            EXPECT_TRUE(m_prompts[0].endsWith(T(1967))) << m_prompts[0].toStdString();
+            screenshotMessage(m_prompts[0],
+                mdlGUI::vbOKOnly | mdlGUI::vbCritical | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, T(11),
+                QStringLiteral("picture-copy-path-too-long"));
+            EXPECT_TRUE(openAfterOk);
+            EXPECT_TRUE(member(id, "PicturePath").isNull());
+            EXPECT_FALSE(QFileInfo::exists(ctx.picFolder)) << "nothing is made or copied";
+        } else {
+            EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('|').toStdString();
+            EXPECT_FALSE(openAfterOk);
+            EXPECT_EQ(member(id, "PicturePath").toString(), copy);
+            EXPECT_TRUE(QFile::exists(copy));
+        }
+    }
+}
+
 // The spouse typed in its card is kept while the save of both fails: the next OK opens the spouse
 // card with what was typed there, and the retry stores it.
 TEST_F(CardTest, ASpouseTypedBeforeAFailedSaveIsShownAgainForTheRetry)

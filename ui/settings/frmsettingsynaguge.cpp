@@ -33,8 +33,6 @@
 namespace {
 QString text(int id) { return mdlParashot::GetResString(id); }
 
-// Longest picture path the dialog takes.
-constexpr int kMaxPicturePath = 255;
 // What failed, in the UI language: nothing was saved, and the dialog stays open.
 constexpr int kNotSaved = 4192;
 // Letters of an association's name that its box shows whole, with the boxes of its column.
@@ -213,7 +211,7 @@ void frmSettingSynaguge::onBrowse()
     const QString chosen = m_chooseFile(this, mdlGUI::PictureFileFilter(text(2428)) + QStringLiteral(";;* (*)"));
     if (chosen.isEmpty())
         return;
-    if (chosen.size() > kMaxPicturePath) {
+    if (chosen.size() > kLogoPathLimit) {
         mdlGUI::MsgBoxEx(text(1967), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(11));
         return;
     }

@@ -1,6 +1,8 @@
 #include "logostore.h"
 
 #include "core/fileerror.h"
+#include "core/texts.h"
+#include "platform/db/database.h"
 #include "platform/win/regularfile.h"
 
 #include <QDir>
@@ -46,9 +48,14 @@ LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chose
     }
     if (chosen.isEmpty())
         return;
+    // The row stores the copy's path, which in a deep installation can pass the field although the
+    // chosen path does not: it is judged before anything is made or copied.
+    const QString toStore = QDir(picFolder).filePath(QStringLiteral("Logo") + extensionOf(chosen));
+    if (toStore.size() > kLogoPathLimit)
+        throw db::DbError(mdlParashot::GetResString(1967));
     if (!QDir().mkpath(picFolder))
         throw failure(QStringLiteral("The picture folder cannot be created: "), picFolder);
-    m_pathToStore = QDir(picFolder).filePath(QStringLiteral("Logo") + extensionOf(chosen));
+    m_pathToStore = toStore;
     m_tempPath = m_pathToStore + QStringLiteral(".new");
     QFile::remove(m_tempPath);
     try {

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The size of SynagogueInfo.Logo: the longest logo path stored.
+inline constexpr int kLogoPathLimit = 255;
+
 // Puts a new logo picture in the program's picture folder in a way that loses nothing: the chosen
 // file is first copied beside its final name and checked; the copy takes its place only on
 // commit(), and only then is the previous logo deleted, and only when it lies inside the picture
@@ -10,8 +13,9 @@ class LogoReplacement
 {
 public:
     // storedPath: the logo path stored now ("" for none); chosenPath: the picture to show from now
-    // on ("" to have no logo); picFolder: the program's picture folder. Throws FileError when the
-    // chosen file cannot be copied whole.
+    // on ("" to have no logo); picFolder: the program's picture folder. Throws db::DbError with UI
+    // text 1967, before anything is made or copied, when the path to store is longer than
+    // kLogoPathLimit; FileError when the chosen file cannot be copied whole.
     LogoReplacement(const QString& storedPath, const QString& chosenPath, const QString& picFolder);
     ~LogoReplacement();
     LogoReplacement(const LogoReplacement&) = delete;

@@ -185,6 +185,50 @@ TEST_F(FrmSettingSynagugeTest, PicturePathsUpTo255CharactersAreTaken)
     EXPECT_EQ(boxes.size(), 2);
 }
 
+// The logo's row stores the copy's path under the picture folder: in an installation so deep that
+// this path passes the field, although the chosen one is short, the save is refused in the UI
+// language before anything is copied or stored; one character less is taken. The dialog runs as
+// its caller runs it.
+TEST_F(FrmSettingSynagugeTest, ALogoWhoseStoredPathPassesItsFieldIsRefusedBeforeAnythingIsCopied)
+{
+    ASSERT_FALSE(mdlParashot::GetResString(1967).isEmpty());
+    gblnRTL = true;
+    for (const int storedLength : { 256, 255 }) {
+        SCOPED_TRACE(storedLength);
+        store.pic = dir.path() + "/" + QString(storedLength - dir.path().size() - 1 - 4 - 9, u'd') + "/pic";
+        const QString stored = store.pic + "/Logo.png";
+        ASSERT_EQ(stored.size(), storedLength);
+        boxes.clear();
+        store.saves = 0;
+        frmSettingSynaguge dialog(store);
+        dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
+        bool openAfterSave = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.browseButton()->click();
+            dialog.saveButton()->click();
+            openAfterSave = dialog.isVisible();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+        if (storedLength == 256) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0], mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(1967));
+            screenshotMessage(boxes[0], styles[0], titles[0], QStringLiteral("logo-stored-path-too-long"));
+            EXPECT_TRUE(openAfterSave);
+            EXPECT_EQ(store.saves, 0);
+            EXPECT_EQ(store.row.logo, oldLogo);
+            EXPECT_FALSE(QFileInfo::exists(store.pic)) << "nothing is made or copied";
+            EXPECT_TRUE(QFile::exists(oldLogo));
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+            EXPECT_EQ(store.saves, 1);
+            EXPECT_EQ(store.row.logo, stored);
+            EXPECT_TRUE(QFile::exists(stored));
+        }
+    }
+}
+
 // A stored logo path that names no readable picture (a pipe nobody writes to, a folder, a file that
 // is no picture, a missing file) opens the dialog at once without a picture and without a word, run
 // as its caller runs it; the stored path stays. Should the dialog wait on the pipe, a writer opens it
