@@ -19,7 +19,7 @@ IniFileWrapper g_oIniFile;
 
 namespace {
 // The profile reader's buffer holds 999 characters with its terminator: values are cut to 998.
-constexpr int kReadBufferSize = 999;
+constexpr int kReadBufferSize = IniFileWrapper::kLongestValue + 1;
 } // namespace
 
 void IniFileWrapper::Clear()

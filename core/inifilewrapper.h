@@ -23,6 +23,9 @@ public:
         int style = 0; // the developer messages: OK only; the user's notice: with the UI's reading order
     };
 
+    // The longest value that reads back whole: a longer one is cut to it.
+    static constexpr int kLongestValue = 998;
+
     IniFileWrapper() { Clear(); }
     ~IniFileWrapper() { Clear(); }
 

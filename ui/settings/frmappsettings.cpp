@@ -7,6 +7,7 @@
 #include "appsettingsstore.h"
 
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "core/vberror.h"
@@ -766,6 +767,16 @@ void frmAppSettings::onOK()
             result.nickFontCharset = m_cboNickcharset->currentData().toInt();
     }
     result.dbPath = m_txtDBPath->text();
+    // The settings file gives back no longer value whole: a longer path would name another file at
+    // the next start.
+    if (result.dbPath.size() > IniFileWrapper::kLongestValue) {
+        constexpr int kPathTooLong = 4691;
+        mdlGUI::MsgBoxEx(mdlGUI::FillSubject(text(kPathTooLong), QString::number(IniFileWrapper::kLongestValue), 1),
+            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
+        m_tabSettings->setCurrentWidget(m_frameDBLocation->parentWidget());
+        m_txtDBPath->setFocus();
+        return;
+    }
     try {
         m_store.save(result);
     } catch (const std::exception& e) {

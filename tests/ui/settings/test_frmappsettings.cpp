@@ -3,11 +3,14 @@
 #include "ui/settings/frmappsettings.h"
 
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "platform/win/module.h"
+#include "tests/ui/screenshot.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -16,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -406,6 +411,46 @@ TEST_F(FrmAppSettingsTest, DatabasePathIsCheckedBeforeItIsTaken)
     dialog->resetButton()->click();
     dialog->okButton()->click();
     EXPECT_EQ(store.stored.dbPath, "");
+}
+
+// The settings file gives back a value of at most 998 characters whole: a database path pasted longer
+// is refused at OK, naming the limit, and nothing is saved; one of 998 characters is saved. The dialog
+// runs as its caller runs it.
+TEST_F(FrmAppSettingsTest, ADatabasePathLongerThanTheSettingsFileKeepsIsRefused)
+{
+    ASSERT_EQ(IniFileWrapper::kLongestValue, 998);
+    for (const int length : { 999, 998 }) {
+        SCOPED_TRACE(length);
+        boxes.clear();
+        store.saves = 0;
+        const QString path = "/data/" + QString(length - 6 - 4, u'd') + ".tmr";
+        ASSERT_EQ(path.size(), length);
+        frmAppSettings dialog(store);
+        bool openAfterOk = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.dbPathBox()->setFocus();
+            dialog.dbPathBox()->selectAll();
+            QApplication::clipboard()->setText(path);
+            QTest::keyClick(dialog.dbPathBox(), Qt::Key_V, Qt::ControlModifier);
+            dialog.okButton()->click();
+            openAfterOk = dialog.isVisible();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+        if (length == 999) {
+            const QString told = mdlGUI::FillSubject(mdlParashot::GetResString(4691), "998", 1);
+            EXPECT_EQ(boxes, QStringList { told });
+            screenshotMessage(told, styles[0], titles[0], QStringLiteral("settings-database-path-too-long"));
+            EXPECT_TRUE(openAfterOk);
+            EXPECT_EQ(store.saves, 0);
+            EXPECT_EQ(store.stored.dbPath, "/data/info1.tmr");
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+            EXPECT_EQ(store.saves, 1);
+            EXPECT_EQ(store.stored.dbPath, path);
+        }
+    }
 }
 
 TEST_F(FrmAppSettingsTest, EntitiesOfTheLedgerType)
