@@ -547,6 +547,10 @@ void frmProduceReceipts::PrepareReceiptsReport(const ledger::ReceiptsChoice& c)
     // A failed look-up throws: the run stops before anything is printed.
     m_firstNumber = ledger::nextReceiptNumber(*m_main);
     m_rows = ledger::receiptRowIds(*m_main, c.run);
+    // Numbers the numbering would refuse are refused now, before a receipt shows them or a choice
+    // is stored.
+    if (c.run.reportType == ReportType::ProduceReceipts)
+        ledger::checkReceiptNumbersFit(m_firstNumber, m_rows.size());
     ledger::fillReceiptsRequest(m_oRepParams, m_conf, c, m_firstNumber, m_rows);
     // The choices are kept for the next opening. They are in force for this run even when the
     // settings file does not take them: the user is told so, and the receipts are produced.

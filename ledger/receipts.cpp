@@ -111,6 +111,12 @@ qint64 nextReceiptNumber(db::Database& database)
     }
 }
 
+void checkReceiptNumbersFit(qint64 firstNumber, std::size_t count)
+{
+    if (count > 0 && firstNumber + static_cast<qint64>(count) - 1 > 999999999)
+        throw ReceiptNumberingError(T(kBeyondNineDigits));
+}
+
 void numberReceipts(db::Database& database, const std::vector<qint64>& printedRows, qint64 firstNumber,
     const std::function<void(int done, int total)>& progress)
 {
@@ -121,8 +127,7 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
     if (next != firstNumber)
         throw ReceiptNumberingError(mdlGUI::FillSubject(
             mdlGUI::FillSubject(T(kNumberTakenMeanwhile), QString::number(firstNumber), 1), QString::number(next), 2));
-    if (firstNumber + static_cast<qint64>(printedRows.size()) - 1 > 999999999)
-        throw ReceiptNumberingError(T(kBeyondNineDigits));
+    checkReceiptNumbersFit(firstNumber, printedRows.size());
     const QString sql = QStringLiteral("Update Accountancy Set AutoReceiptID=? Where AccountancyID=? "
                                        "And AutoReceiptID Is Null And IsDeleted=0")
         + notCommitment();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -64,6 +65,10 @@ public:
 // The next free receipt number inside the current transaction: one above the largest stored
 // (deleted rows included), 1 when none. Throws ReceiptNumberingError when it cannot be read.
 qint64 nextReceiptNumber(db::Database& database);
+
+// Throws ReceiptNumberingError, the reason in the UI language, when count receipts numbered from
+// firstNumber on would pass nine digits: a run learns it before anything is printed.
+void checkReceiptNumbersFit(qint64 firstNumber, std::size_t count);
 
 // Gives the printed rows, in their print order, the numbers firstNumber, firstNumber + 1, ... in
 // one transaction: every row or none. firstNumber is the number the first printed receipt shows;

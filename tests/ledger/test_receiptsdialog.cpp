@@ -890,6 +890,66 @@ TEST_F(ReceiptsDialogTest, WhyTheNumberingStoppedIsToldInHebrew)
     }
 }
 
+// The count of a run is known before it prints: receipts whose numbers would pass nine digits are
+// refused at Print and at Preview, with the numbering's own reason under the run's headline, before
+// a receipt is laid out, printed or written and before a choice is stored; nothing is numbered.
+// Three receipts that end at 999999999 are printed and numbered. The dialog runs as the ledger list
+// runs it.
+TEST_F(ReceiptsDialogTest, ReceiptsWhoseNumbersWouldPassNineDigitsAreRefusedBeforeAnythingIsPrinted)
+{
+    const struct
+    {
+        const char* name;
+        const char* lastNumber; // the cancelled receipt's, the largest stored
+        bool preview; // else Print at once
+        bool refused;
+    } cases[] = {
+        { "print, 999999999 to 1000000001", "999999998", false, true },
+        { "preview, 999999999 to 1000000001", "999999998", true, true },
+        { "print, 999999997 to 999999999", "999999996", false, false },
+    };
+    const QString ini = m_dir.filePath("Tamrel.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdbMain->Execute(QStringLiteral("Update Accountancy set AutoReceiptID=? where AccountancyID=?"),
+            { QString::fromLatin1(c.lastNumber), m_cancelled });
+        m_messages.clear();
+        m_prints = 0;
+        m_printed.reset();
+        m_viewerPages = 0;
+        const QByteArray settingsBefore = contentOf(ini);
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+        QTimer::singleShot(0, &dialog, [&] {
+            chooseMembers(dialog, { m_cohen });
+            dialog.txtCustRepFooter->setText(QStringLiteral("Stored with the choices"));
+            if (c.preview)
+                answerViewer();
+            QTest::mouseClick(c.preview ? dialog.cmdPreview : dialog.cmdSubmit, Qt::LeftButton);
+            dialog.reject();
+        });
+        dialog.exec();
+        if (c.refused) {
+            ASSERT_FALSE(m_messages.isEmpty());
+            EXPECT_EQ(m_messages.last().toStdString(), (T(4196) + QStringLiteral("\r\n") + T(4663)).toStdString());
+            EXPECT_FALSE(m_messages.contains(T(2189))) << "no print to confirm";
+            EXPECT_EQ(m_prints, 0);
+            EXPECT_FALSE(m_printed) << "nothing was laid out for the printer";
+            EXPECT_EQ(m_viewerPages, 0) << "no viewer shows the receipts";
+            EXPECT_FALSE(QFile::exists(m_dir.filePath("direct.pdf")));
+            EXPECT_EQ(contentOf(ini), settingsBefore) << "no choice was stored";
+            for (int id : { m_dues, m_offering, m_payment })
+                EXPECT_TRUE(field(id, "AutoReceiptID").isNull());
+            if (!c.preview)
+                screenshotMessage(m_messages.last(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11),
+                    QStringLiteral("receipts-beyond-nine-digits"));
+        } else {
+            EXPECT_EQ(m_prints, 1);
+            EXPECT_EQ(number(m_dues), QStringLiteral("999999997"));
+            EXPECT_EQ(number(m_payment), QStringLiteral("999999999"));
+        }
+    }
+}
+
 TEST_F(ReceiptsDialogTest, AReprintKeepsTheNumbersAndMarksCancelledReceipts)
 {
     gdbMain->Execute(
