@@ -82,7 +82,22 @@ mdlGUI::UserText heldInstallationText(const platform::win::InstanceGuard& guard)
     const auto& holder = guard.holder();
     if (!holder)
         return mdlGUI::UserText(4271);
-    return mdlGUI::UserText(4270).arg(1, holder->user).arg(2, holder->host).arg(3, QString::number(holder->pid));
+    // A holder of another installation reaches this one's database under another name (its DbPath,
+    // a link, a hard link): it is named with its installation's folder.
+    const auto sameFolder = [](const QString& a, const QString& b) {
+        const QString realA = QFileInfo(a).canonicalFilePath();
+        const QString realB = QFileInfo(b).canonicalFilePath();
+        return !realA.isEmpty() && !realB.isEmpty()
+            ? realA == realB
+            : QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    };
+    constexpr int kHeldByAnotherInstallation = 4690;
+    const bool another = !holder->installation.isEmpty() && !sameFolder(holder->installation, g_sProgramFolder);
+    return mdlGUI::UserText(another ? kHeldByAnotherInstallation : 4270)
+        .arg(1, holder->user)
+        .arg(2, holder->host)
+        .arg(3, QString::number(holder->pid))
+        .pathArg(4, holder->installation);
 }
 
 // True when another copy is known to hold the single-instance lock.
@@ -154,12 +169,15 @@ void CreateInstanceMutex()
     // link to another's shares no folder with it, and still never runs beside it.
     const QString database
         = g_sProgramFolder.isEmpty() ? QString() : g_sProgramFolder + QStringLiteral("/db/info1.tmr");
-    if (!guard)
+    if (!guard) {
         guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName, installationLockFolder(), database);
+        guard->setInstallation(g_sProgramFolder);
+    }
     if (!guard->create() && guard->failed() && !installationLockFolder().isEmpty()) {
         // No lock file can be made in the installation (a missing or read-only folder): this session
         // at least is guarded, as by its own runtime folder.
         guard = std::make_unique<platform::win::InstanceGuard>(kInstanceMutexName, QString(), database);
+        guard->setInstallation(g_sProgramFolder);
         guard->create();
     }
 }

@@ -81,6 +81,74 @@ constexpr off_t kHeldByte = off_t(1) << 62;
 
 enum class HeldLock { Taken, HeldByAnother, NotTaken };
 
+// The holder's record kept in the held file's own lock table, where every name of the file reaches
+// it (a hard link in another folder finds no record beside it): a read lock of one byte at
+// kPidBase + the holder's process number, and for each byte of the record text one at
+// kRecordBase + pid * kRecordStride + its index * 256 + its value. The locks go with the file's lock
+// when the holder ends, however it ends. A record byte is never 0, so that two of them never touch
+// and merge.
+constexpr off_t kPidBase = off_t(1) << 60;
+constexpr off_t kPidSpan = off_t(1) << 32;
+constexpr off_t kRecordBase = off_t(1) << 61;
+constexpr int kRecordBytes = 4096;
+constexpr off_t kRecordStride = off_t(kRecordBytes) * 256;
+
+bool lockByte(int fd, off_t at)
+{
+    struct flock lock = {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = at;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// The start of a lock of another open file that meets a write lock of the range; -1 when none does.
+off_t lockedByAnother(int fd, off_t start, off_t length)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK)
+        return -1;
+    return lock.l_start;
+}
+
+void keepRecordInLocks(int fd, const QByteArray& text)
+{
+    const qint64 pid = ::getpid();
+    if (pid <= 0 || pid >= kPidSpan)
+        return;
+    const off_t base = kRecordBase + off_t(pid) * kRecordStride;
+    for (int i = 0; i < text.size() && i < kRecordBytes; ++i) {
+        const auto byte = static_cast<unsigned char>(text.at(i));
+        if (byte == 0 || !lockByte(fd, base + off_t(i) * 256 + byte))
+            return;
+    }
+    // The process number last: a reader that finds it finds the whole record.
+    lockByte(fd, kPidBase + off_t(pid));
+}
+
+QByteArray recordInLocks(int fd)
+{
+    const off_t pidAt = lockedByAnother(fd, kPidBase, kPidSpan);
+    if (pidAt < kPidBase)
+        return QByteArray();
+    const off_t base = kRecordBase + (pidAt - kPidBase) * kRecordStride;
+    QByteArray text;
+    for (int i = 0; i < kRecordBytes; ++i) {
+        const off_t slot = base + off_t(i) * 256;
+        const off_t at = lockedByAnother(fd, slot, 256);
+        if (at <= slot || at >= slot + 256)
+            break;
+        text.append(char(at - slot));
+    }
+    // The text starts with the process number the lock names, or it is not the holder's.
+    return text.startsWith(QByteArray::number(qint64(pidAt - kPidBase)) + '\n') ? text : QByteArray();
+}
+
 // Opens the file behind the name, links followed (the file itself is what is held), never waiting on
 // what is no file; -1 when there is no regular file to hold.
 int openHeldFile(const QByteArray& path, bool& writable)
@@ -189,10 +257,10 @@ bool InstanceGuard::create()
         heldFd = openHeldFile(QFile::encodeName(m_heldFile), writable);
         const HeldLock held = heldFd >= 0 ? lockHeldFile(heldFd, writable) : HeldLock::NotTaken;
         if (held == HeldLock::HeldByAnother) {
+            m_holder = heldFileHolder(heldFd, m_heldFile);
             ::close(heldFd);
             ::close(fd);
             m_failed = false;
-            m_holder = readHeldFileHolder(m_heldFile);
             return false;
         }
         if (held == HeldLock::NotTaken && heldFd >= 0) {
@@ -225,8 +293,19 @@ QString InstanceGuard::heldFileHolderPath(const QString& heldFile) const
 void InstanceGuard::writeHolder()
 {
     m_holderFd = writeRecord(holderFilePath(), m_inRuntimeFolder ? 0600 : 0644);
-    if (m_heldFd >= 0)
+    if (m_heldFd >= 0) {
+        keepRecordInLocks(m_heldFd, recordText());
         writeHeldFileRecord(m_heldFile);
+    }
+}
+
+QByteArray InstanceGuard::recordText() const
+{
+    QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + userName().toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n';
+    if (!m_installation.isEmpty())
+        text += QFile::encodeName(m_installation) + '\n';
+    return text;
 }
 
 void InstanceGuard::writeHeldFileRecord(const QString& heldFile)
@@ -254,8 +333,7 @@ int InstanceGuard::writeRecord(const QString& at, int mode) const
     // kept. The new file is held by a read lock of its open file for as long as this copy holds the
     // lock, so that a reader tells the record of a live holder from one left behind. Where the folder
     // takes no new file, no record is written and the left one, held by nobody, names nobody.
-    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + userName().toUtf8() + '\n'
-        + QSysInfo::machineHostName().toUtf8() + '\n';
+    const QByteArray text = recordText();
     // A link at the record's name is replaced by the rename, never followed.
     const QByteArray path = QFile::encodeName(at);
     QByteArray written = path + ".XXXXXX";
@@ -282,6 +360,29 @@ std::optional<InstanceGuard::Holder> InstanceGuard::readHeldFileHolder(const QSt
     return path.isEmpty() ? std::nullopt : readHolder(QFile::encodeName(path));
 }
 
+std::optional<InstanceGuard::Holder> InstanceGuard::heldFileHolder(int fd, const QString& heldFile) const
+{
+    // The record in the file's locks first, which every name of the file reaches; then the one
+    // beside the file, which a holder that keeps none there may have written (waiting for it a
+    // moment, as for a holder that has just taken the file); then the locks once more.
+    if (auto holder = parseRecord(recordInLocks(fd)))
+        return holder;
+    if (auto holder = readHeldFileHolder(heldFile))
+        return holder;
+    return parseRecord(recordInLocks(fd));
+}
+
+std::optional<InstanceGuard::Holder> InstanceGuard::parseRecord(const QByteArray& text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return std::nullopt;
+    return Holder { QString::fromUtf8(lines.value(1)).trimmed(), QString::fromUtf8(lines.value(2)).trimmed(), pid,
+        QFile::decodeName(lines.value(3)) };
+}
+
 std::optional<InstanceGuard::Holder> InstanceGuard::readHolder(const QByteArray& path)
 {
     // The owner writes its record right after it takes the lock: a copy that comes in between finds
@@ -302,12 +403,8 @@ std::optional<InstanceGuard::Holder> InstanceGuard::readHolder(const QByteArray&
         ::close(fd);
         if (n <= 0)
             continue;
-        const QList<QByteArray> lines = QByteArray(buffer, int(n)).split('\n');
-        bool ok = false;
-        const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
-        if (!ok || pid <= 0)
-            continue;
-        return Holder { QString::fromUtf8(lines.value(1)).trimmed(), QString::fromUtf8(lines.value(2)).trimmed(), pid };
+        if (auto holder = parseRecord(QByteArray(buffer, int(n))))
+            return holder;
     }
     return std::nullopt;
 }
@@ -374,11 +471,12 @@ bool InstanceGuard::holdFile(const QString& path)
     switch (lockHeldFile(fd, writable)) {
     case HeldLock::Taken:
         m_moreHeldFds.push_back(fd);
+        keepRecordInLocks(fd, recordText());
         writeHeldFileRecord(path);
         return true;
     case HeldLock::HeldByAnother:
+        m_holder = heldFileHolder(fd, path);
         ::close(fd);
-        m_holder = readHeldFileHolder(path);
         return false;
     case HeldLock::NotTaken:
         break;

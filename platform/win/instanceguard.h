@@ -31,6 +31,7 @@ public:
         QString user;
         QString host;
         qint64 pid = 0;
+        QString installation; // the folder of the holder's installation; empty when it wrote none
     };
 
     // folder: where the lock file lives (an installation's folder; it must exist); empty means the
@@ -46,9 +47,13 @@ public:
     // Takes the lock as its initial owner when no other copy holds it. Returns true when this copy
     // owns it; false means another copy holds it (holder() then tells who) or the lock could not be
     // made at all (failed()). A held file that another copy holds (under whatever name) refuses the
-    // lock as well; holder() then names the copy that wrote the record beside the file (none when the
-    // file is reached by a hard link in another folder, or no record could be written there).
+    // lock as well; holder() then names that copy by the record it keeps in the file's locks, which
+    // every name of the file reaches (a link, a hard link in another folder), or else by the record
+    // beside the file.
     bool create();
+    // The folder of this copy's installation, written into its records for a later copy to tell
+    // whether the holder is a copy of its own installation or of another. Before create().
+    void setInstallation(const QString& folder) { m_installation = folder; }
     bool ownsLock() const { return m_takings > 0; }
     // True when the lock could not be made at all (no folder, no rights, something other than a
     // regular file at its name): only the hand-over can then tell whether another copy runs.
@@ -95,14 +100,20 @@ private:
     // A new record of this copy at the name (replacing whatever stands there, a link itself and never
     // what it leads to), read-locked and left open; -1 when the folder takes no new file.
     int writeRecord(const QString& at, int mode) const;
+    // The text of this copy's record: process, user, machine and installation, a line each.
+    QByteArray recordText() const;
+    static std::optional<Holder> parseRecord(const QByteArray& text);
     // The holder named in the record at path, when a live copy holds that record; else none.
     static std::optional<Holder> readHolder(const QByteArray& path);
     std::optional<Holder> readHeldFileHolder(const QString& heldFile) const;
+    // Who holds the held file open at fd, which another copy holds.
+    std::optional<Holder> heldFileHolder(int fd, const QString& heldFile) const;
 
     QString m_name;
     QString m_folder;
     bool m_inRuntimeFolder = false;
     QString m_heldFile;
+    QString m_installation;
     int m_lockFd = -1; // the open lock file while this copy holds its lock
     int m_heldFd = -1; // the open held file while this copy holds its lock
     int m_holderFd = -1; // the record of this copy as the holder, read-locked while it holds the lock

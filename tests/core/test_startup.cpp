@@ -762,8 +762,9 @@ TEST_F(Startup, AnInstallationWhoseDatabaseIsALinkSharesTheLockOfTheDatabaseItOp
     EXPECT_TRUE(after.waitForFinished());
 }
 
-// The program started on an installation whose database is a hard link to one that a copy holds is
-// refused with the notice that the installation is held, and opens no database.
+// The program started on an installation whose database is a hard link to one that a copy of another
+// installation holds is refused with the notice that names that copy (user, machine, process) and its
+// installation's folder, and opens no database.
 TEST_F(Startup, ACopyOnAHardLinkToAHeldDatabaseIsToldAndOpensNothing)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("other/db"));
@@ -783,8 +784,11 @@ TEST_F(Startup, ACopyOnAHardLinkToAHeldDatabaseIsToldAndOpensNothing)
     EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
     EXPECT_EQ(calls, QStringList({ "close" })); // no database was opened
     ASSERT_EQ(m_boxes.count(), 1);
-    EXPECT_TRUE(m_boxes.prompts[0].startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה זו בעותק אחר")))
-        << m_boxes.prompts[0].toStdString();
+    const QString prompt = m_boxes.prompts[0];
+    EXPECT_TRUE(prompt.startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה אחרת, שבתיקייה "))) << prompt.toStdString();
+    for (const QString& part : { path("other"), qEnvironmentVariable("USER", "root"), QSysInfo::machineHostName(),
+             QString::number(holder.processId()) })
+        EXPECT_TRUE(prompt.contains(part)) << part.toStdString();
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished());
 }
@@ -830,9 +834,11 @@ TEST_F(Startup, ACopyWhoseSettingsNameAHeldDatabaseIsToldAndEnds)
         if (c.result == mdlMain::StartResult::Ended) {
             EXPECT_EQ(calls, QStringList({ "open", "close" }));
             ASSERT_EQ(m_boxes.count(), 1);
-            // The copy that holds the database is named, by the record it keeps beside the database.
-            EXPECT_TRUE(m_boxes.prompts[0].startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה זו אצל המשתמש")))
+            // The copy that holds the database is named, as a copy of another installation with
+            // its folder.
+            EXPECT_TRUE(m_boxes.prompts[0].startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה אחרת, שבתיקייה ")))
                 << m_boxes.prompts[0].toStdString();
+            EXPECT_TRUE(m_boxes.prompts[0].contains(path("other"))) << m_boxes.prompts[0].toStdString();
             EXPECT_TRUE(m_boxes.prompts[0].contains(QString::number(holder.processId())))
                 << m_boxes.prompts[0].toStdString();
         } else {

@@ -80,9 +80,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // has read so far, one of a stored code or key that is not a whole number, and one of a report's
     // search that found its text no more up to the report's end, and one of a Hebrew day chosen
     // outside the days a date box takes and one of a database file replaced under the program, named
-    // before the engine's own reason, and one of a database path longer than the settings file gives
-    // back whole
-    EXPECT_EQ(table.size(), 1150);
+    // before the engine's own reason, one of a copy of another installation that holds this one's
+    // database, and one of a database path longer than the settings file gives back whole
+    EXPECT_EQ(table.size(), 1151);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -135,15 +135,28 @@ TEST(InstanceGuard, AHeldFileIsHeldUnderEveryNameItHas)
     ASSERT_TRUE(QFile::link(database, third.filePath("info1.tmr")));
 
     InstanceGuard owner("lock", first.path(), database);
+    owner.setInstallation(first.path());
     ASSERT_TRUE(owner.create());
     for (const QTemporaryDir* other : { &second, &third }) {
         InstanceGuard later("lock", other->path(), other->filePath("info1.tmr"));
         EXPECT_FALSE(later.create());
         EXPECT_FALSE(later.failed());
-        // A link leads to the file's own folder, where the owner's record names it; a hard link in
-        // another folder leads to no record.
-        EXPECT_EQ(later.holder().has_value(), other == &third);
+        // The owner is named under every name of the file: a link, and a hard link in another folder,
+        // beside which it wrote no record.
+        ASSERT_TRUE(later.holder().has_value());
+        EXPECT_EQ(later.holder()->pid, qint64(::getpid()));
+        EXPECT_EQ(later.holder()->host, QSysInfo::machineHostName());
+        EXPECT_EQ(later.holder()->installation, first.path());
     }
+    // A database that the settings name by a hard link is found held by holdFile alike, its holder
+    // named.
+    QTemporaryDir fifth;
+    InstanceGuard byDbPath("lock", fifth.path());
+    ASSERT_TRUE(byDbPath.create());
+    EXPECT_FALSE(byDbPath.holdFile(second.filePath("info1.tmr")));
+    ASSERT_TRUE(byDbPath.holder().has_value());
+    EXPECT_EQ(byDbPath.holder()->installation, first.path());
+    byDbPath.release();
     QFile own(third.filePath("own.tmr"));
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.close();
