@@ -56,10 +56,48 @@ void markRuns(QStringView text, QString& out)
     }
 }
 
+// A number, alone in its text: digits with signs, brackets, separators or blanks around or between
+// them ("-1", "(250)", "03 - 1234", "5%"), and no letter. One of digits with the separators that
+// keep their places in any line (".", ",", "/", ":") alone needs nothing.
+bool needsNumberOrder(const QString& text)
+{
+    bool digit = false, other = false;
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirEN:
+        case QChar::DirAN:
+            digit = true;
+            continue;
+        case QChar::DirL:
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirB:
+        case QChar::DirLRE:
+        case QChar::DirRLE:
+        case QChar::DirLRO:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return false;
+        default:
+            if (c != u'.' && c != u',' && c != u'/' && c != u':')
+                other = true;
+        }
+    }
+    return digit && other;
+}
+
 } // namespace
 
 QString isolateLtrRuns(const QString& text)
 {
+    // A number alone reads left to right as a whole: in a right-to-left line its sign, brackets or
+    // blanks would change places with its digits ("1-" for -1).
+    if (needsNumberOrder(text))
+        return kLrm + text + kLrm;
     // Left-to-right marks rather than an embedding: the message boxes' text control lays an
     // embedding out wrongly, a mark everywhere. What an isolate holds keeps its own order already.
     QString out;

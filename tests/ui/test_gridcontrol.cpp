@@ -3,6 +3,7 @@
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/win/module.h"
+#include "tests/ui/screenshot.h"
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,61 @@ TEST(GridControl, LatinRunsOfARightToLeftGridKeepTheirOrder)
     grid.setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(model->index(0, 0).data().toString(), QChar(0x200E) + QStringLiteral("10 Mar 2027") + QChar(0x200E));
     EXPECT_EQ(grid.rowText(0, 0), "10 Mar 2027") << "the text itself is unchanged";
+}
+
+// A number in a right-to-left grid reads in its own order, as a member code column or a code shown as
+// stored shows it: -1 as "-1", never "1-", -1e+300 as "-1e+300", never "300+1e-". Its text is laid out
+// as the cells are drawn, in the grid's direction, and its first character stands left of its last;
+// digits alone or with a date's separators are left as they are.
+TEST(GridControl, ANumberInARightToLeftGridReadsInItsOwnOrder)
+{
+    testsupport::ensureApp();
+    const struct
+    {
+        QVariant value;
+        QString shown; // the number as it reads, left to right
+        bool marked;
+    } cases[] = {
+        { -1, "-1", true },
+        { -1e300, "-1e+300", true },
+        { -2.5, "-2.5", true },
+        { QStringLiteral("03 - 1234567"), "03 - 1234567", true },
+        { QStringLiteral("(250)"), "(250)", true },
+        { 2.6, "2.6", false },
+        { QStringLiteral("15/12/2026"), "15/12/2026", false },
+    };
+    GridControl grid;
+    grid.addColumn(0, "code", 120);
+    std::vector<QVector<QVariant>> rows;
+    for (const auto& c : cases)
+        rows.push_back({ c.value });
+    grid.setRecords({ "MemberID" }, rows);
+    grid.populate();
+    grid.setLayoutDirection(Qt::RightToLeft);
+    const QAbstractItemModel* model = grid.view()->model();
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const auto& c = cases[row];
+        SCOPED_TRACE(c.shown.toStdString());
+        const QString text = model->index(row, 0).data().toString();
+        QString withoutMarks = text;
+        withoutMarks.remove(QChar(0x200E));
+        EXPECT_EQ(withoutMarks, c.shown);
+        EXPECT_EQ(text != c.shown, c.marked);
+        QTextLayout layout(text, grid.font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(400);
+        layout.endLayout();
+        const int first = text.indexOf(c.shown.front());
+        const int last = text.lastIndexOf(c.shown.back());
+        EXPECT_LT(line.cursorToX(first), line.cursorToX(last)) << "reads right to left";
+    }
+    grid.resize(200, 260);
+    grid.show();
+    screenshot(grid, QStringLiteral("grid-numbers-right-to-left"));
 }
 
 // A date cell shows the short date in numbers, day/month/year under the tests' C locale (whose own

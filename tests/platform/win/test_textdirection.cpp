@@ -31,6 +31,16 @@ TEST(IsolateLtrRuns, EnclosesEachLatinRunOutsideAnIsolateOnceAndLeavesTheRestAlo
             QString::fromUtf8("הערך ") + isolate + lri + "-5" + end + QString::fromUtf8(" נדחה\r\n") + lri
                 + "Error: bad" + pdi },
         { isolate + "open to the end", isolate + "open to the end" },
+        // A number alone reads left to right whole; digits alone or with a date's separators, and a
+        // number inside a Hebrew text, stay as they are.
+        { "-1", lri + "-1" + pdi },
+        { "-1e+300", lri + "-1e+300" + pdi },
+        { "03 - 1234567", lri + "03 - 1234567" + pdi },
+        { "(250)", lri + "(250)" + pdi },
+        { "2.6", "2.6" },
+        { "15/12/2026", "15/12/2026" },
+        { "-", "-" },
+        { QString::fromUtf8("חוב -5"), QString::fromUtf8("חוב -5") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
