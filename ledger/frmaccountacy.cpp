@@ -17,6 +17,8 @@
 #include "ledger/ledgerlist.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/readmemory.h"
+#include "platform/report/reportengine.h"
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
@@ -37,6 +39,8 @@ using mdlParashot::T;
 int rtl(int flags) { return mdlGUI::MsgBoxRtlFlags(flags); }
 
 constexpr int kColumns = 17;
+constexpr int kTypeColumn = 3;
+constexpr int kAmountColumn = 4;
 constexpr int kDeletedColumn = 14;
 constexpr int kReceiptColumn = 15;
 constexpr CommandID kManagedCommands[] = { ID_ACCOUNTANCY_ADDDUTY, ID_ACCOUNTANCY_UPDATEDUTY, ID_ACCOUNTANCY_REMOVEDUTY,
@@ -50,8 +54,8 @@ constexpr int kSmallestWindow = 1000;
 constexpr int kLargestWindow = 200000;
 // How often rows read in the background are shown while more are coming.
 constexpr int kShowEveryMs = 250;
-// Rows read between two sums of the balance (a sum takes about half the time of their reading).
-int kBalanceRows = 50000;
+// Rows from which leaving the list gives back the memory of the file's pages it read.
+constexpr int kLongList = 100000;
 // The status text while rows are read: the rows read so far.
 constexpr int kRowsReadSoFar = 4660;
 // What failed, in the UI language.
@@ -169,8 +173,11 @@ frmAccountacy::frmAccountacy(clsAppConf& conf, db::Database& database, QWidget* 
     });
     connect(m_grid, &GridControl::focusedRowChanged, this, [this] { UpdateCommandsForSelection(); });
     connect(m_grid, &GridControl::selectionChanged, this, [this] { UpdateCommandsForSelection(); });
-    m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers) {
+    m_grid->setKeyHandler([this](int key, Qt::KeyboardModifiers modifiers) {
         m_returnTo = 0; // the user moves on
+        // Ctrl+End while rows are still read goes on to the last row as rows come in, up to the
+        // last one read; the view moves to the last row shown at once.
+        m_toLastRow = key == Qt::Key_End && (modifiers & Qt::ControlModifier) && !m_fullyLoaded;
         if (key == Qt::Key_Delete && isCommandEnabled(ID_ACCOUNTANCY_REMOVEDUTY))
             DeleteAccountancyRecord();
         else if (key == Qt::Key_F1)
@@ -181,6 +188,7 @@ frmAccountacy::frmAccountacy(clsAppConf& conf, db::Database& database, QWidget* 
     });
     connect(m_grid, &GridControl::mouseUp, this, [this](Qt::MouseButton button, const QPoint& pos) {
         m_returnTo = 0; // the user chose a row
+        m_toLastRow = false;
         if (button != Qt::RightButton)
             return;
         for (QAction* a : m_popup->actions())
@@ -217,6 +225,7 @@ void frmAccountacy::LoadData(bool keepSettings)
     m_fullyLoaded = false;
     m_totalsKnown = false;
     m_returnTo = 0;
+    m_toLastRow = false;
     if (keepSettings)
         saveLayout();
     try {
@@ -228,8 +237,6 @@ void frmAccountacy::LoadData(bool keepSettings)
         m_windowQuery = ledger::ledgerBaseQuery() + QStringLiteral(" WHERE (") + m_conditions.grid.sql
             + QStringLiteral(") AND AccountancyID > ? ORDER BY AccountancyID LIMIT ?");
         m_balance.clear();
-        m_balancedTo = std::numeric_limits<qint64>::min();
-        m_rowsNotBalanced = 0;
         m_windowRows = kNextWindow;
         m_windowMayShrink = true;
         m_lastWindowMs = -1;
@@ -239,9 +246,10 @@ void frmAccountacy::LoadData(bool keepSettings)
             m_grid->setRecords(m_db, m_windowQuery, windowParams(std::numeric_limits<qint64>::min(), kFirstWindow));
             more = m_grid->recordCount() == kFirstWindow;
             m_lastLoadedId = lastRecordId(); // 0 with no rows
-            if (!more)
-                readTotals();
+            addToBalance(0);
         }
+        if (!more)
+            showTotals(m_grid->recordCount(), m_balance.total());
         mdlDBGridTranslate::SetNULLValuesSortPriority(m_grid, nullSortedColumns(), -2, -1);
         ApplyRColInfo(false);
         restoreLayout();
@@ -272,18 +280,11 @@ QVariantList frmAccountacy::windowParams(qint64 afterId, int rows) const
     return QVariantList(m_conditions.grid.params) << afterId << rows;
 }
 
-void frmAccountacy::readTotals()
+void frmAccountacy::addToBalance(int firstRecord)
 {
-    const int count = mdlDB::GetLongFromSql(m_db,
-        QStringLiteral("Select Count(*) from Accountancy  WHERE ") + m_conditions.grid.sql, m_conditions.grid.params);
-    double balance = 0;
-    try {
-        balance = mdlDB::GetBalanceByFilter(m_db, m_conditions.balance);
-    } catch (const std::exception& e) {
-        // The rows and their count stay shown; the balance that could not be summed reads 0.
-        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmAccountacy: balance"));
-    }
-    showTotals(count, balance);
+    for (int r = firstRecord; r < m_grid->recordCount(); ++r)
+        if (ledger::countsInBalance(m_conditions, m_grid->recordValue(r, kDeletedColumn)))
+            m_balance.add(m_grid->recordValue(r, kTypeColumn), m_grid->recordValue(r, kAmountColumn));
 }
 
 void frmAccountacy::showTotals(int count, double balance)
@@ -335,8 +336,8 @@ void frmAccountacy::loadNextWindow(int generation)
         // Each showing of new rows redraws the screen, which costs about as much as reading a
         // window: the rows read are shown a few times a second and when the last one is in. The
         // rows go straight into the grid (the Null sort priorities cover them too); whether more
-        // follow is known once they are in, and the last window is shown then. The balance of the
-        // rows read is summed every many windows, in the same state of the file as the window.
+        // follow is known once they are in, and the last window is shown then. The balance adds
+        // the rows of each window from the grid as they come, so that no row is read twice.
         QElapsedTimer time;
         time.start();
         const bool showing = m_lastShown.elapsed() >= kShowEveryMs;
@@ -347,19 +348,13 @@ void frmAccountacy::loadNextWindow(int generation)
         qint64 readMs = 0;
         {
             db::ReadTransaction burst(m_db);
+            const int first = m_grid->recordCount();
             read = m_grid->appendRecords(m_db, m_windowQuery, windowParams(after, rows), showing);
-            readMs = time.elapsed();
             more = read == rows;
             if (read > 0)
                 m_lastLoadedId = lastRecordId();
-            // A sum of the balance costs less a row over many rows.
-            m_rowsNotBalanced += read;
-            if (!more || m_rowsNotBalanced >= kBalanceRows) {
-                m_balance.add(m_db, m_conditions.balance, m_balancedTo,
-                    more ? std::optional<qint64>(m_lastLoadedId) : std::nullopt);
-                m_balancedTo = m_lastLoadedId;
-                m_rowsNotBalanced = 0;
-            }
+            addToBalance(first);
+            readMs = time.elapsed();
         }
         adaptWindow(read, readMs);
         const bool show = !more || showing;
@@ -372,6 +367,8 @@ void frmAccountacy::loadNextWindow(int generation)
                 m_statusText = mdlGUI::FillTemplate(T(kRowsReadSoFar), QString::number(m_grid->recordCount()), 1);
                 emit statusTextChanged(m_statusText);
             }
+            if (showing)
+                followToLastRow();
             tryReturn();
             QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
             return;
@@ -380,6 +377,8 @@ void frmAccountacy::loadNextWindow(int generation)
         if (!m_grid->sortOrder().isEmpty())
             m_grid->populateKeepingFocus(); // a sorted list takes its final order now
         showTotals(m_grid->recordCount(), m_balance.total());
+        followToLastRow();
+        m_toLastRow = false;
         tryReturn();
         emit loadFinished();
     } catch (const std::exception& e) {
@@ -387,11 +386,10 @@ void frmAccountacy::loadNextWindow(int generation)
     }
 }
 
-void frmAccountacy::setWindowSizes(int first, int next, int balanceRows)
+void frmAccountacy::setWindowSizes(int first, int next)
 {
     kFirstWindow = std::max(1, first);
     kNextWindow = std::max(1, next);
-    kBalanceRows = std::max(1, balanceRows);
 }
 
 void frmAccountacy::loadRemaining()
@@ -403,6 +401,12 @@ void frmAccountacy::loadRemaining()
         if (m_grid->recordCount() == before && !m_fullyLoaded)
             break; // the window failed (shown)
     }
+}
+
+void frmAccountacy::followToLastRow()
+{
+    if (m_toLastRow && m_grid->rowCount() > 0)
+        m_grid->setFocusedRow(m_grid->rowCount() - 1);
 }
 
 void frmAccountacy::returnToRecord(qint64 recordId, int offset)
@@ -488,7 +492,14 @@ QList<QPair<QString, QString>> frmAccountacy::ColumnsTitles() const
 void frmAccountacy::unload()
 {
     saveLayout();
+    const bool longList = m_grid->recordCount() >= kLongList;
     m_grid->clearRecords();
+    // The pages of the file that reading a long list brought into the connection's page cache and
+    // mapping go back to the system with the rows; later reads bring back what they need.
+    if (longList) {
+        db::releaseReadMemory(m_db);
+        rpt::releaseFreedMemory(); // the cache's pages freed go back to the system too
+    }
 }
 
 qint64 frmAccountacy::lastRecordId() const { return m_grid->recordValue(m_grid->recordCount() - 1, 0).toLongLong(); }
@@ -671,6 +682,10 @@ void frmAccountacy::OpenCancelReceipt()
 
 void frmAccountacy::viewFilters(bool bClear)
 {
+    // The list is read again only for a filter that changed: Cancel on an empty filter, or an OK
+    // that builds the filter the list already shows, leaves the list, its order and its place as
+    // they were.
+    const mdlDB::Filter shown = *CurrentFilter();
     if (bClear) {
         CurrentFilter()->clear();
     } else {
@@ -679,7 +694,8 @@ void frmAccountacy::viewFilters(bool bClear)
         dialog.exec();
     }
     emit filterStateChanged(IsFiltered());
-    LoadData(true);
+    if (*CurrentFilter() != shown)
+        LoadData(true);
 }
 
 void frmAccountacy::keyPressEvent(QKeyEvent* event)

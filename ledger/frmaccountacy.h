@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/reportcatalog.h"
+#include "core/db/ledgerrows.h"
 #include "core/helptopic.h"
 #include "ledger/ledgerlist.h"
 #include "ui/commandids.h"
@@ -45,10 +46,9 @@ public:
     // Reads the rows still to come, their count and the balance now.
     void loadRemaining();
     // Rows of the first window and of the second (default 120 and 5,000); each later window grows
-    // or shrinks from the one before to be read in about 40 ms. The balance is summed with the
-    // window that brings the rows read since the last sum to balanceRows or more, and with the last.
-    static void setWindowSizes(int first, int next, int balanceRows = 50000);
-    // True empties the filter; False opens the filter dialog. Reloads in both cases.
+    // or shrinks from the one before to be read in about 40 ms.
+    static void setWindowSizes(int first, int next);
+    // True empties the filter; False opens the filter dialog. Reloads when the filter changed.
     void viewFilters(bool bClear);
     bool IsFiltered() const;
     mdlDB::Filter* CurrentFilter() const;
@@ -110,7 +110,8 @@ private:
     qint64 focusedRecordId() const;
     qint64 lastRecordId() const; // of the last record read, 0 with none
     void loadNextWindow(int generation);
-    void readTotals(); // the row count and the balance of the current conditions, shown
+    // Adds the records from firstRecord on that count in the balance (ledger::countsInBalance).
+    void addToBalance(int firstRecord);
     void showTotals(int count, double balance);
     // The size of the window after one of rows rows read in ms milliseconds.
     void adaptWindow(int rows, qint64 ms);
@@ -118,6 +119,7 @@ private:
     // the top row, once it has been read (in a sorted list once every row is in).
     void returnToRecord(qint64 recordId, int offset);
     void tryReturn();
+    void followToLastRow(); // after Ctrl+End during the load: the last row shown focused
     int recordWithId(qint64 recordId) const; // -1 when no record read has it
     QList<GridColumn*> nullSortedColumns() const;
     // The values of a window of rows: the grid condition's, then the last id read and the rows to read.
@@ -139,10 +141,9 @@ private:
     bool m_windowMayShrink = true; // false once a smaller window did not read faster
     int m_lastWindowRows = 0; // rows asked of the window before
     qint64 m_lastWindowMs = -1; // its time, -1 before the first
-    ledger::BalanceInParts m_balance; // of the rows read up to m_balancedTo
-    qint64 m_balancedTo = 0;
-    int m_rowsNotBalanced = 0; // read after m_balancedTo
+    mdlDB::LedgerBalance m_balance; // of the rows read
     qint64 m_returnTo = 0; // the AccountancyID tryReturn waits for, 0 with none
+    bool m_toLastRow = false; // Ctrl+End pressed while rows were read, and nothing since
     int m_returnOffset = 0;
     QString m_windowQuery; // its values: windowParams
     QString m_statusText;

@@ -45,37 +45,19 @@ LedgerConditions ledgerConditions(const mdlDB::Filter& filter)
     // Bracketed, so that an Or of the filter cannot swallow the ledger's own condition.
     const mdlDB::SqlCondition f = QStringLiteral("(") + mdlDB::sqlCondition(filter) + QStringLiteral(")");
     if (filter.find(mdlDB::FilterMeaning::DeletedRows))
-        return { f, f };
+        return { f, f, true };
     return { f + QStringLiteral(" AND (IsDeleted=0 Or Not AutoReceiptID Is NULL)"),
         f + QStringLiteral(" AND (IsDeleted=0)") };
 }
 
-void BalanceInParts::add(
-    db::Database& database, const mdlDB::SqlCondition& condition, qint64 afterId, std::optional<qint64> lastId)
+bool countsInBalance(const LedgerConditions& conditions, const QVariant& deletedCell)
 {
-    // The same sums as the balance of every row, of the range alone: the rows by AccountancyID.
-    mdlDB::SqlCondition where = QStringLiteral("(")
-        + (condition.isBlank() ? mdlDB::SqlCondition { QStringLiteral("1=1"), {} } : condition)
-        + QStringLiteral(") AND Amount is not Null AND AccountancyID > ?");
-    where.params << afterId;
-    if (lastId) {
-        where += QStringLiteral(" AND AccountancyID <= ?");
-        where.params << *lastId;
-    }
-    db::Recordset sums
-        = database.OpenSnapshot(QStringLiteral("SELECT TransactionID, SUM(Amount) FROM Accountancy WHERE ") + where.sql
-                + QStringLiteral(" GROUP BY BankID, TransactionID"),
-            where.params);
-    for (; !sums.Eof(); sums.MoveNext())
-        m_byType[sums.value(0).toInt()] += mdlDB::dblClearNull(sums.value(1), 0);
-}
-
-double BalanceInParts::total() const
-{
-    double total = 0;
-    for (auto it = m_byType.constBegin(); it != m_byType.constEnd(); ++it)
-        total += mdlDB::ledgerSign(transactionTypeOf(it.key())) * vb::Round(it.value(), 2);
-    return vb::Round(total, 2);
+    if (conditions.deletedCount)
+        return true;
+    // As "IsDeleted=0" reads the stored value: a number equal to 0.
+    if (deletedCell.typeId() == QMetaType::Bool)
+        return !deletedCell.toBool();
+    return db::isNumberType(deletedCell) && deletedCell.toDouble() == 0;
 }
 
 RowColour ledgerRowColour(const QVariant& deletedCell, const QVariant& receiptCell)

@@ -26,26 +26,15 @@ QString ledgerBaseQuery();
 struct LedgerConditions
 {
     mdlDB::SqlCondition grid;
-    mdlDB::SqlCondition balance;
+    mdlDB::SqlCondition balance; // the grid's, or the grid's rows not deleted when deletedCount is false
+    bool deletedCount = false;
 };
 LedgerConditions ledgerConditions(const mdlDB::Filter& filter);
 
-// The balance of the list's rows summed a range of AccountancyID at a time, as the list reads its
-// rows in windows, so that no step reads every row: the sum of each type of every range, rounded
-// and signed as mdlDB::GetBalanceByFilter rounds and signs its sums, once every range is in.
-class BalanceInParts
-{
-public:
-    void clear() { m_byType.clear(); }
-    // Adds the rows of the condition with afterId < AccountancyID <= lastId, or every AccountancyID
-    // after afterId without lastId. Throws DbError.
-    void add(db::Database& database, const mdlDB::SqlCondition& condition, qint64 afterId,
-        std::optional<qint64> lastId = std::nullopt);
-    double total() const;
-
-private:
-    QMap<int, double> m_byType;
-};
+// Whether a row the list shows counts in its balance, by its IsDeleted cell: under a filter that asks
+// about deleted rows every row listed does, else the rows not deleted (the list shows a deleted row
+// that carries a receipt number, and its balance leaves it out).
+bool countsInBalance(const LedgerConditions& conditions, const QVariant& deletedCell);
 
 // The colour of a row's text, from its deleted and receipt-number cells: orange for a cancelled
 // receipt, blue for a numbered one, red for a deleted one; none (an invalid value) otherwise.

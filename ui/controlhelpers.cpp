@@ -213,19 +213,25 @@ void fillMembers(db::Database& database, QListWidget* list, QMap<int, MemberList
                 + Members::Relation + QLatin1Char(' ') + QStringLiteral("FROM Members ") + condition.sql
                 + QStringLiteral(" order by Family,FirstName "),
             condition.params);
+    QStringList names;
+    std::vector<int> ids;
     while (!rs.Eof()) {
         const QVariant relation = rs.value(Members::Relation);
         const int r = withRelation && relation.isValid() && !relation.isNull() ? relation.toInt() : -1;
-        auto* item = new QListWidgetItem(
-            FormatNameWithRelation(rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r), list);
+        names << FormatNameWithRelation(rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r);
         const int id = mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0);
-        item->setData(Qt::UserRole, id);
+        ids.push_back(id);
         if (details && !details->contains(id))
             details->insert(id,
                 MemberListDetail { mdlDB::dblClearNull(rs.value(QStringLiteral("Percent")), 0),
                     mdlDB::boolClearNull(rs.value(QStringLiteral("FemilyHead")), false) });
         rs.MoveNext();
     }
+    // The names go into the list in one insertion: one at a time, each insertion told to the view
+    // cost most of the filling of a long list.
+    list->addItems(names);
+    for (int i = 0; i < int(ids.size()); ++i)
+        list->item(i)->setData(Qt::UserRole, ids[size_t(i)]);
     list->scrollToTop();
 }
 

@@ -64,6 +64,60 @@ int compareValues(const QVariant& a, const QVariant& b)
     }
     return hebrewCollator().compare(a.toString(), b.toString());
 }
+
+// The constraint whose value a stored value names, if any.
+const GridConstraint* constraintNaming(const QList<GridConstraint>& constraints, const QVariant& value)
+{
+    if (constraints.isEmpty() || isEmptyValue(value))
+        return nullptr;
+    // A Yes/No value is stored as -1 and 0, whatever form the snapshot gives it.
+    const bool yesNo = value.typeId() == QMetaType::Bool;
+    bool ok = yesNo;
+    qint64 key = yesNo ? (value.toBool() ? -1 : 0) : 0;
+    if (value.typeId() == QMetaType::Double) {
+        // A real names the value it is: one that is not whole (2.6) names no constraint's value,
+        // never the one it would round to, and shows as stored.
+        const double real = value.toDouble();
+        ok = std::fabs(real) < 9.2e18 && real == std::trunc(real);
+        key = ok ? qint64(real) : 0;
+    } else if (!yesNo) {
+        key = value.toLongLong(&ok);
+    }
+    if (ok)
+        for (const GridConstraint& c : constraints)
+            if (c.value == key)
+                return &c;
+    return nullptr;
+}
+
+// Where a stored value of a column with constraints comes in a sort by it: the values that show
+// nothing first, then the numbers that no constraint names (shown as stored) by their number, then
+// the texts shown, by the Hebrew collation.
+struct ShownPlace
+{
+    int group = 0;
+    double number = 0;
+    QString text;
+};
+
+ShownPlace shownPlace(const GridColumn& column, const QVariant& value)
+{
+    if (isEmptyValue(value))
+        return {};
+    if (!constraintNaming(column.constraints(), value) && db::isNumberType(value))
+        return { 1, value.toDouble(), QString() };
+    const QString text = column.displayText(value);
+    return { text.isEmpty() ? 0 : 2, 0, text };
+}
+
+int compareShown(const ShownPlace& a, const ShownPlace& b)
+{
+    if (a.group != b.group)
+        return a.group < b.group ? -1 : 1;
+    if (a.group == 1)
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    return a.group == 0 ? 0 : hebrewCollator().compare(a.text, b.text);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -327,27 +381,11 @@ void GridColumn::moveTo(int displayPosition)
 
 QString GridColumn::displayText(const QVariant& value) const
 {
-    // A Yes/No value is stored as -1 and 0, whatever form the snapshot gives it.
     const bool yesNo = value.typeId() == QMetaType::Bool;
-    if (!m_constraints.isEmpty() && !isEmptyValue(value)) {
-        bool ok = yesNo;
-        qint64 key = yesNo ? (value.toBool() ? -1 : 0) : 0;
-        if (value.typeId() == QMetaType::Double) {
-            // A real names the value it is: one that is not whole (2.6) names no constraint's value,
-            // never the one it would round to, and shows as stored below.
-            const double real = value.toDouble();
-            ok = std::fabs(real) < 9.2e18 && real == std::trunc(real);
-            key = ok ? qint64(real) : 0;
-        } else if (!yesNo) {
-            key = value.toLongLong(&ok);
-        }
-        if (ok)
-            for (const GridConstraint& c : m_constraints)
-                if (c.value == key)
-                    return c.caption;
-    } else if (!m_constraints.isEmpty()) {
+    if (const GridConstraint* named = constraintNaming(m_constraints, value))
+        return named->caption;
+    if (!m_constraints.isEmpty() && isEmptyValue(value))
         return QString();
-    }
     if (m_formatter)
         return m_formatter(value);
     if (isEmptyValue(value))
@@ -709,8 +747,8 @@ bool GridControl::lessRecord(int a, int b) const
                 if (!m_records.compareCompact(a, b, item, &cmp))
                     cmp = compareValues(recordValue(a, item), recordValue(b, item));
             } else {
-                cmp = hebrewCollator().compare(
-                    column->displayText(recordValue(a, item)), column->displayText(recordValue(b, item)));
+                cmp = compareShown(
+                    shownPlace(*column, recordValue(a, item)), shownPlace(*column, recordValue(b, item)));
             }
         }
         if (cmp != 0)
@@ -768,21 +806,20 @@ void GridControl::captionKeys(const GridColumn* column, std::vector<std::int64_t
     std::vector<std::uint32_t> classes;
     std::vector<int> representatives;
     m_records.valueClasses(column->itemIndex(), &classes, &representatives);
-    QStringList captions;
-    captions.reserve(qsizetype(representatives.size()));
+    std::vector<ShownPlace> places;
+    places.reserve(representatives.size());
     for (const int record : representatives)
-        captions << column->displayText(recordValue(record, column->itemIndex()));
+        places.push_back(shownPlace(*column, recordValue(record, column->itemIndex())));
     std::vector<std::uint32_t> order(representatives.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = std::uint32_t(i);
-    const QCollator& collator = hebrewCollator();
     std::stable_sort(order.begin(), order.end(),
-        [&](std::uint32_t a, std::uint32_t b) { return collator.compare(captions[a], captions[b]) < 0; });
-    // Equal captions share a rank.
+        [&](std::uint32_t a, std::uint32_t b) { return compareShown(places[a], places[b]) < 0; });
+    // Values shown alike share a rank.
     std::vector<std::int64_t> rank(order.size());
     std::int64_t next = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && collator.compare(captions[order[i - 1]], captions[order[i]]) != 0)
+        if (i > 0 && compareShown(places[order[i - 1]], places[order[i]]) != 0)
             ++next;
         rank[order[i]] = next;
     }

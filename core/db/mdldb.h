@@ -192,6 +192,8 @@ QHash<int, double> GetMemberBalances(db::Database& database);
 // condition comes from the program's own code (a composed filter, its values bound), never typed text.
 double GetTransactionSumByFilter(
     db::Database& database, const SqlCondition& condition, TransactionType transactionType);
+// The ledger balance of the rows of the condition that have an amount: a LedgerBalance of them
+// (core/db/ledgerrows.h).
 double GetBalanceByFilter(db::Database& database, const SqlCondition& condition);
 // Rows of the fund and type paid up to the end of the limit's day, or not paid. Errors reach the caller.
 double GetBankTransactionSum(

@@ -1,6 +1,7 @@
 #include "core/db/mdldb.h"
 
 #include "core/db/columns/accountancy.h"
+#include "core/db/ledgerrows.h"
 #include "core/db/ledgerrule.h"
 #include "core/log.h"
 #include "core/vbconv.h"
@@ -150,26 +151,97 @@ double GetTransactionSumByFilter(db::Database& database, const SqlCondition& con
 
 double GetBalanceByFilter(db::Database& database, const SqlCondition& condition)
 {
-    // One pass over the rows: the sum of each type, rounded, with the type's sign in the ledger.
-    // Grouped by fund first, in the order of the fund index, the rows are summed as the index is
-    // read, where grouping by type alone would sort every row first; the funds' sums of a type are
-    // added before the type's sum is rounded.
     try {
         const SqlCondition where = condition.isBlank() ? SqlCondition { QStringLiteral("1=1"), {} } : condition;
-        db::Recordset sums = opened(database).OpenSnapshot(
-            QStringLiteral("SELECT BankID, TransactionID, SUM(Amount) FROM Accountancy WHERE (") + where.sql
-                + QStringLiteral(") AND Amount is not Null GROUP BY BankID, TransactionID"),
-            where.params);
-        QMap<int, double> byType;
-        for (; !sums.Eof(); sums.MoveNext())
-            byType[sums.value(1).toInt()] += dblClearNull(sums.value(2), 0);
-        double total = 0;
-        for (auto it = byType.constBegin(); it != byType.constEnd(); ++it)
-            total += ledgerSign(transactionTypeOf(it.key())) * cents(it.value());
-        return cents(total);
+        LedgerBalance balance;
+        opened(database).readEachRow(QStringLiteral("SELECT TransactionID, Amount FROM Accountancy WHERE (") + where.sql
+                + QStringLiteral(") AND Amount is not Null"),
+            where.params, [&balance](const db::RowView& row) { balance.add(row.value(0), row.value(1)); });
+        return balance.total();
     } catch (const std::exception& e) {
         throw withContext(QStringLiteral("GetBalanceByFilter(): error happened: "), e);
     }
+}
+
+namespace {
+
+// Adds x to the partials exactly (each sum split into its double and the error of that double),
+// as Shewchuk's summation does; a sum beyond the range of a double goes to unbounded.
+void addExactly(std::vector<double>& partials, double& unbounded, double x)
+{
+    if (!std::isfinite(x)) {
+        unbounded += x;
+        return;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < partials.size(); ++i) {
+        double y = partials[i];
+        if (std::fabs(x) < std::fabs(y))
+            std::swap(x, y);
+        const double high = x + y;
+        if (!std::isfinite(high)) {
+            unbounded += high;
+            x = 0;
+            continue;
+        }
+        const double low = y - (high - x);
+        if (low != 0.0)
+            partials[kept++] = low;
+        x = high;
+    }
+    partials.resize(kept);
+    partials.push_back(x);
+}
+
+// The double nearest the exact sum of the partials (ties to even).
+double exactValue(const std::vector<double>& partials, double unbounded)
+{
+    if (unbounded != 0 || std::isnan(unbounded))
+        return unbounded;
+    size_t n = partials.size();
+    double high = 0, low = 0;
+    if (n == 0)
+        return 0;
+    high = partials[--n];
+    while (n > 0) {
+        const double x = high, y = partials[--n];
+        high = x + y;
+        low = y - (high - x);
+        if (low != 0.0)
+            break;
+    }
+    // A half-way low rounds away from high when the partials below push it past the half.
+    if (n > 0 && ((low < 0 && partials[n - 1] < 0) || (low > 0 && partials[n - 1] > 0))) {
+        const double y = low * 2, x = high + y;
+        if (y == x - high)
+            high = x;
+    }
+    return high;
+}
+
+} // namespace
+
+void LedgerBalance::add(const QVariant& type, const QVariant& amount)
+{
+    if (vb::IsNull(amount))
+        return;
+    const std::optional<qint32> code = storedCode(type);
+    if (!code)
+        return;
+    auto it = m_types.find(*code);
+    if (it == m_types.end())
+        it = m_types.emplace(*code, TypeSum { ledgerSign(transactionTypeOf(*code)), {}, 0 }).first;
+    if (it->second.sign != 0)
+        addExactly(it->second.partials, it->second.unbounded, amountClearNull(amount, 0));
+}
+
+double LedgerBalance::total() const
+{
+    double total = 0;
+    for (const auto& [code, sum] : m_types)
+        if (sum.sign != 0)
+            total += sum.sign * cents(exactValue(sum.partials, sum.unbounded));
+    return cents(total);
 }
 
 double GetBankTransactionSum(
@@ -195,19 +267,49 @@ double GetBankBalance(db::Database& database, int fund, const QDateTime& now)
     return cents(total);
 }
 
+QString freeTextSourceRowsSql()
+{
+    return QStringLiteral("MemberID Is Null And TransactionID IN (")
+        + ledgerTypeList([](const LedgerMovement& m) { return m.freeTextSource; }) + u')';
+}
+
 QStringList GetLedgerSourceTexts(db::Database& database)
 {
-    db::Recordset names = opened(database).OpenSnapshot(
-        QStringLiteral("Select MemberName from Accountancy where MemberID Is Null And TransactionID IN (")
-        + ledgerTypeList([](const LedgerMovement& m) { return m.freeTextSource; }) + u')');
+    // Each stored form once, in the order of its first row among the source rows by type, deleted
+    // mark, amount and id. By the index of sources: the next form after the last one found, one seek
+    // a form, and the first row of each; without that index, by every source row.
+    const QString rows = freeTextSourceRowsSql();
+    const QString byIndex = QStringLiteral(" FROM Accountancy INDEXED BY Accountancy_Source WHERE ") + rows;
+    const QString firstRows = QStringLiteral("WITH RECURSIVE forms(form) AS (SELECT (SELECT MemberName") + byIndex
+        + QStringLiteral(" AND MemberName IS NOT NULL ORDER BY MemberName COLLATE BINARY LIMIT 1) UNION ALL "
+                         "SELECT (SELECT MemberName")
+        + byIndex
+        + QStringLiteral(" AND MemberName COLLATE BINARY > form ORDER BY MemberName COLLATE BINARY LIMIT 1) FROM "
+                         "forms WHERE form IS NOT NULL), firsts(form, id) AS (SELECT form, (SELECT AccountancyID")
+        + byIndex
+        + QStringLiteral(" AND MemberName COLLATE BINARY = form ORDER BY TransactionID, IsDeleted, Amount, "
+                         "AccountancyID LIMIT 1) FROM forms WHERE form IS NOT NULL) SELECT f.form FROM firsts f "
+                         "JOIN Accountancy a ON a.AccountancyID = f.id ORDER BY a.TransactionID, a.IsDeleted, "
+                         "a.Amount, a.AccountancyID");
+    const QString everyRow = QStringLiteral("Select MemberName from Accountancy where ") + rows
+        + QStringLiteral(" ORDER BY TransactionID, IsDeleted, Amount, AccountancyID");
     QStringList texts;
     QSet<QString> seen;
-    for (; !names.Eof(); names.MoveNext()) {
-        const QString stored = strClearNull(names.value(0));
+    const auto take = [&](const db::RowView& row) {
+        const QString stored = strClearNull(row.value(0));
         if (!stored.trimmed().isEmpty() && !seen.contains(stored)) {
             seen.insert(stored);
             texts << stored;
         }
+    };
+    db::Database& db = opened(database);
+    try {
+        db.readEachRow(firstRows, {}, take);
+    } catch (const db::DbError&) {
+        // No such index, or one of the file's own under its name that the query cannot use.
+        texts.clear();
+        seen.clear();
+        db.readEachRow(everyRow, {}, take);
     }
     return texts;
 }

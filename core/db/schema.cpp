@@ -1,6 +1,7 @@
 #include "core/db/schema.h"
 
 #include "core/db/columns/accountancy.h"
+#include "core/db/ledgerrows.h"
 
 #include "core/log.h"
 
@@ -119,6 +120,12 @@ std::vector<TableDef> MainDatabaseTables()
     accountancy.indexes.push_back({ QStringLiteral("Accountancy_ReceiptNumber"), {}, false,
         { Accountancy::ReceiptNumberValue + QStringLiteral(" COLLATE NOCASE") },
         Accountancy::ReceiptNumberDigitsOnly });
+    // The free-text sources, each stored form once, are read one seek a form: the index holds the
+    // source rows alone, by their stored bytes, each form's rows in the order of its first row.
+    accountancy.indexes.push_back({ QStringLiteral("Accountancy_Source"), {}, false,
+        { QStringLiteral("\"MemberName\" COLLATE BINARY"), QStringLiteral("\"TransactionID\""),
+            QStringLiteral("\"IsDeleted\""), QStringLiteral("\"Amount\"") },
+        mdlDB::freeTextSourceRowsSql() });
     tables.push_back(accountancy);
 
     TableDef honours = makeTable(

@@ -434,6 +434,9 @@ TEST_F(LedgerFilterTest, TheSourcesAreReadOnceAndListedByName)
 
     const QStringList texts = mdlDB::GetLedgerSourceTexts(*gdbMain);
     EXPECT_EQ(texts, QStringList({ "O'Brien", "Kiddush club", "kiddush club ", "Other" }));
+    // A file without the index of sources (one that could not take it) reads every source row.
+    gdbMain->Execute(QStringLiteral("DROP INDEX Accountancy_Source"));
+    EXPECT_EQ(mdlDB::GetLedgerSourceTexts(*gdbMain), texts);
     EXPECT_EQ(ledger::ledgerSourcesOf(texts),
         QList<LedgerSource>({ { "O'Brien", { "O'Brien" } }, { "Kiddush club", { "Kiddush club", "kiddush club " } },
             { "Other", { "Other" } } }));

@@ -202,7 +202,7 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
     const auto [out, in] = saveFundTransfer(*gdbMain, transfer, rules());
     const int offering = addMoney(dan, TransactionType::MemDonation, 0.01, d2, false, 2);
 
-    frmAccountacy::setWindowSizes(3, 3, 2); // the balance summed in parts of two windows
+    frmAccountacy::setWindowSizes(3, 3); // the balance summed window by window
     frmAccountacy list(*m_conf, *gdbMain);
     list.LoadData();
     ASSERT_TRUE(QSignalSpy(&list, &frmAccountacy::loadFinished).wait(5000));
@@ -243,6 +243,119 @@ TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualD
             0)
             << row;
     EXPECT_EQ(grid->rowCount(), 8);
+}
+
+// The list sums its balance from the rows of each window as it reads them, and agrees with
+// GetBalanceByFilter to the cent, read one, two, three or every row at a time: also on amounts whose
+// sum in doubles depends on the order of the rows (income 1e8, 0.015, -1e8 and expenses 1e16, 1, -1e16,
+// 0.25 come to 0.02 - 1.25), and under a filter of deleted rows, which counts the rows it lists.
+TEST_F(LedgerWindowsTest, TheBalanceOfTheRowsAsTheListReadsThemIsTheBalanceByFilterToTheCent)
+{
+    const QDateTime day(QDate(2024, 3, 1), QTime());
+    for (const double amount : { 1e8, 0.015, -1e8 })
+        addMoney(QVariant(), TransactionType::Income, amount, day);
+    for (const double amount : { 1e16, 1.0, -1e16, 0.25 })
+        addMoney(QVariant(), TransactionType::Outcome, amount, day);
+    addMoney(QVariant(), TransactionType::Income, 500.005, day, true, 0, QStringLiteral("000000009")); // listed only
+    addMoney(QVariant(), TransactionType::Income, 0.125, day, true); // deleted: listed by its filter alone
+    LedgerFilterChoices deleted;
+    deleted.deletedOnly = true;
+    const struct
+    {
+        mdlDB::Filter filter;
+        const char* balance;
+        int rows;
+    } filters[] = { { mdlDB::Filter(), "-1.23", 8 }, { buildLedgerFilter(deleted, *gdbMain), "0.12", 1 } };
+    for (const auto& f : filters) {
+        (*m_conf).m_oAccountancyFilter = f.filter;
+        const double expected = mdlDB::GetBalanceByFilter(*gdbMain, ledgerConditions(f.filter).balance);
+        for (const int window : { 1, 2, 3, 120 }) {
+            SCOPED_TRACE(std::string(f.balance) + " by " + std::to_string(window));
+            frmAccountacy::setWindowSizes(window, window);
+            frmAccountacy list(*m_conf, *gdbMain);
+            list.LoadData();
+            list.loadRemaining();
+            ASSERT_TRUE(list.isFullyLoaded());
+            EXPECT_EQ(list.grid()->rowCount(), f.rows);
+            EXPECT_EQ(list.balanceText(), QString::fromLatin1(f.balance));
+            EXPECT_EQ(list.balanceText().toDouble(), expected);
+        }
+    }
+    frmAccountacy::setWindowSizes(120, 5000);
+    (*m_conf).m_oAccountancyFilter.clear();
+}
+
+// The filter dialog has the list read again only for a filter that changed: Cancel and Esc (which
+// empty the filter, empty already) and an OK that builds the empty filter leave the rows read, their
+// sort and the row chosen as they were, a row added meanwhile unlisted; an OK that chooses a type
+// lists the rows of that type anew.
+TEST_F(LedgerWindowsTest, TheFilterDialogHasTheListReadAgainOnlyForAFilterThatChanged)
+{
+    const QDateTime day(QDate(2024, 3, 1), QTime());
+    for (int i = 0; i < 5; ++i)
+        addMoney(QVariant(), TransactionType::Income, 10 + i, day);
+    addMoney(QVariant(), TransactionType::Outcome, 7, day);
+    const struct
+    {
+        const char* close;
+        bool readAgain;
+    } cases[] = { { "cancel", false }, { "escape", false }, { "ok", false }, { "income", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.close);
+        (*m_conf).m_oAccountancyFilter.clear();
+        frmAccountacy list(*m_conf, *gdbMain);
+        list.resize(1200, 400);
+        list.LoadData();
+        GridControl* grid = list.grid();
+        grid->clearSortOrder();
+        grid->findColumn(4)->setSortAscending(false);
+        grid->addSortColumn(grid->findColumn(4));
+        grid->populate();
+        grid->setFocusedRow(2);
+        const auto shownIds = [grid] {
+            QList<qint64> ids;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                ids << grid->rowValue(row, 0).toLongLong();
+            return ids;
+        };
+        const QList<qint64> before = shownIds();
+        addMoney(QVariant(), TransactionType::Income, 99, day);
+        QSignalSpy status(&list, &frmAccountacy::statusTextChanged);
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmFilterAccountancy*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "the ledger filter is not open";
+                return;
+            }
+            const std::string_view close(c.close);
+            if (close == "cancel") {
+                dialog->cmdClearAndClose->click();
+            } else if (close == "escape") {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            } else {
+                for (int i = 0; i < dialog->lstActionType->count(); ++i)
+                    dialog->lstActionType->item(i)->setSelected(
+                        close == "income" && dialog->lstActionType->item(i)->data(Qt::UserRole) == 1);
+                dialog->cmdApply->click();
+            }
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        list.viewFilters(false);
+        list.loadRemaining();
+        if (c.readAgain) {
+            EXPECT_FALSE(status.isEmpty());
+            EXPECT_EQ(grid->rowCount(),
+                mdlDB::GetLongFromSql(
+                    *gdbMain, QStringLiteral("Select Count(*) from Accountancy where TransactionID = 1"), {}));
+        } else {
+            EXPECT_TRUE(status.isEmpty());
+            EXPECT_EQ(shownIds(), before);
+            EXPECT_EQ(grid->focusedRow(), 2);
+            EXPECT_FALSE(list.IsFiltered());
+        }
+    }
+    (*m_conf).m_oAccountancyFilter.clear();
 }
 
 namespace {
@@ -291,7 +404,7 @@ TEST_F(LedgerListTest, ALongListShowsItsFirstRowsAtOnceAndReadsTheRestInTurnsTel
         *gdbMain, QStringLiteral("Select Count(*) from Accountancy WHERE ") + conditions.grid.sql, {});
     ASSERT_GT(listed, 1000);
 
-    frmAccountacy::setWindowSizes(40, 50, 100);
+    frmAccountacy::setWindowSizes(40, 50);
     frmAccountacy list(*m_conf, *gdbMain);
     list.resize(1200, 400);
     list.show();
@@ -338,6 +451,50 @@ TEST_F(LedgerListTest, ALongListShowsItsFirstRowsAtOnceAndReadsTheRestInTurnsTel
     EXPECT_EQ(grid->rowValue(grid->focusedRow(), 0).toLongLong(), focused);
     grid->clearSortOrder();
     list.unload();
+}
+
+// Ctrl+End pressed while the list is still read goes on to the last row as the rows come in: the
+// last row of every row read ends focused, in a list in the order read and in a sorted one, which
+// takes its order when every row is in. A key pressed after it leaves the row it chose.
+TEST_F(LedgerListTest, CtrlEndWhileTheListIsReadGoesToTheLastRowRead)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    addManyMovements(dan, 600);
+    const struct
+    {
+        const char* name;
+        bool sorted;
+        bool keyAfter;
+    } cases[] = { { "in the order read", false, false }, { "sorted", true, false }, { "then Up", false, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmAccountacy::setWindowSizes(40, 50);
+        frmAccountacy list(*m_conf, *gdbMain);
+        list.resize(1200, 400);
+        list.show();
+        GridControl* grid = list.grid();
+        list.LoadData();
+        list.loadRemaining();
+        const int listed = grid->rowCount();
+        grid->clearSortOrder();
+        if (c.sorted)
+            grid->addSortColumn(grid->findColumn(4));
+        list.LoadData(true);
+        ASSERT_FALSE(list.isFullyLoaded());
+        QTest::keyClick(grid->view(), Qt::Key_End, Qt::ControlModifier);
+        if (c.keyAfter)
+            QTest::keyClick(grid->view(), Qt::Key_Up);
+        QSignalSpy finished(&list, &frmAccountacy::loadFinished);
+        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_EQ(grid->rowCount(), listed);
+        if (c.keyAfter)
+            EXPECT_LT(grid->focusedRow(), listed - 1);
+        else
+            EXPECT_EQ(grid->focusedRow(), listed - 1);
+        grid->clearSortOrder();
+        list.unload();
+    }
+    frmAccountacy::setWindowSizes(120, 5000);
 }
 
 TEST_F(LedgerListTest, AMovementSavedFromTheEditorIsShownSelectedInItsPlaceInTheSameSort)
@@ -423,7 +580,9 @@ TEST_F(LedgerListTest, AMovementSavedFromTheEditorIsShownSelectedInItsPlaceInThe
 // The list's coded columns (type, payment means, fund) show what a receipt shows: a known code by its
 // name, none (Null, an empty text) as nothing, and any other stored code as stored: -1 too, which the
 // list showed as nothing, and a real that is not whole, which it showed as the code it rounds to (2.6
-// as a credit card). A sort by such a column orders the rows by the texts shown.
+// as a credit card). A sort by such a column puts the rows that show nothing first, then the codes
+// shown as stored by their number (-1e+300 before -1, 2.5 before 2.6 before 3.4 before 99 before
+// 1e+300, which as texts sort otherwise), then the names by the texts shown.
 TEST_F(LedgerWindowsTest, CodedColumnsShowAKnownCodeByNameAndAnyOtherAsStored)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
@@ -440,6 +599,9 @@ TEST_F(LedgerWindowsTest, CodedColumnsShowAKnownCodeByNameAndAnyOtherAsStored)
         { QVariant(), QVariant(), QVariant(), "", "", "" },
         { 99, 99, 99, "99", "99", "99" },
         { 2, QString(""), QString(""), "payment", "", "" },
+        { -1e300, 1e300, -1e300, "-1e+300", "1e+300", "-1e+300" },
+        { 3.4, -1e300, 1e300, "3.4", "-1e+300", "1e+300" },
+        { 1e300, 3.4, 2.5, "1e+300", "3.4", "2.5" },
     };
     const auto shown = [&](const char* expected) {
         const std::string_view e(expected);
@@ -479,11 +641,26 @@ TEST_F(LedgerWindowsTest, CodedColumnsShowAKnownCodeByNameAndAnyOtherAsStored)
         grid->addSortColumn(grid->findColumn(column));
         grid->populate();
         ASSERT_EQ(grid->rowCount(), int(std::size(cases)));
-        for (int row = 1; row < grid->rowCount(); ++row)
-            EXPECT_LE(QCollator(QLocale(QLocale::Hebrew, QLocale::Israel))
-                          .compare(grid->rowText(row - 1, column), grid->rowText(row, column)),
-                0)
-                << row;
+        // Nothing, then a number shown as stored, then a name.
+        const auto place = [&](int row, double* number) {
+            const QString text = grid->rowText(row, column).trimmed();
+            bool isNumber = false;
+            *number = text.toDouble(&isNumber);
+            return text.isEmpty() ? 0 : (isNumber ? 1 : 2);
+        };
+        for (int row = 1; row < grid->rowCount(); ++row) {
+            double a = 0, b = 0;
+            const int pa = place(row - 1, &a), pb = place(row, &b);
+            EXPECT_LE(pa, pb) << row;
+            if (pa == pb && pa == 1) {
+                EXPECT_LE(a, b) << row;
+            } else if (pa == pb && pa == 2) {
+                EXPECT_LE(QCollator(QLocale(QLocale::Hebrew, QLocale::Israel))
+                              .compare(grid->rowText(row - 1, column), grid->rowText(row, column)),
+                    0)
+                    << row;
+            }
+        }
     }
     list.show();
     screenshot(list, QStringLiteral("ledger-list-stored-codes"));

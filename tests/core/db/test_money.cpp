@@ -1,9 +1,13 @@
 #include "datafixture.h"
 
+#include "core/db/ledgerrows.h"
+
 #include "core/vbconv.h"
 #include "core/vberror.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace mdlDB;
 
@@ -157,6 +161,41 @@ TEST_F(MoneyTest, BalanceByFilterSignsEveryType)
     expectFailure([] { GetMemberBalance(*gdbMain, 1, -1); },
         QStringLiteral("GetTransactionSum(): error happened: The main database is not open."));
     EXPECT_TRUE(m_messages.isEmpty()) << "the data layer shows nothing; the window that asked does";
+}
+
+// Rows whose sum in doubles depends on the order of its additions: income 1e8 + 0.015 - 1e8 comes to
+// 0.0149999931 (a cent short of 0.015, which rounds half to even to 0.02) when 1e8 is added first and
+// to 0.015 when 0.015 is added last; expenses 1e16 + 1 - 1e16 + 0.25 lose the 1 when added in that
+// order. The balance sums each type exactly: every order gives 0.02 - 1.25, in memory and in the
+// database, where a deleted row and a commitment count nothing, nor a type that names no code.
+TEST_F(MoneyTest, TheBalanceSumsEachTypeExactlySoThatNoOrderOfItsRowsMovesACent)
+{
+    const struct
+    {
+        int type;
+        double amount;
+    } rows[] = { { 1, 1e8 }, { 1, 0.015 }, { 1, -1e8 }, { 2, 1e16 }, { 2, 1.0 }, { 2, -1e16 }, { 2, 0.25 } };
+    std::vector<int> order(std::size(rows));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    int orders = 0;
+    do {
+        LedgerBalance balance;
+        for (const int i : order)
+            balance.add(rows[i].type, rows[i].amount);
+        ASSERT_DOUBLE_EQ(balance.total(), -1.23) << orders;
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 5040);
+
+    for (const auto& row : rows)
+        addMoney(QVariant(), row.type, row.amount, at(2024, 1, 1));
+    addMoney(QVariant(), 1, 500.005, at(2024, 1, 1), true);
+    addMoney(QVariant(), 5, 77.77, at(2024, 1, 1));
+    gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionID = 2.6 where AccountancyID = ?"),
+        { addMoney(QVariant(), 1, 3.33, at(2024, 1, 1)) });
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, SqlCondition { QStringLiteral("IsDeleted=0"), {} }), -1.23);
+    EXPECT_DOUBLE_EQ(GetBalanceByFilter(*gdbMain, SqlCondition()), 498.77) << "0.015 + 500.005 to the cent";
 }
 
 TEST_F(MoneyTest, BalancesLeaveTheFileFreeForWriters)
