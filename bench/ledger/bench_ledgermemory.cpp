@@ -10,6 +10,10 @@
 // column that shows captions for stored codes, "closed" the same after the list was left as the
 // main window leaves it (unload) and the grid let go of its rows; the list is then opened and
 // left twice more ("closed2", "closed3"), so that memory kept from one opening to the next shows.
+// After the sorts: "sorted" the list loaded again sorted by name (its longest freeze is that of a
+// load with a kept sort), "filtdlg" the ledger filter dialog opened on it (seconds to the dialog up),
+// "filtcan" the time from its Cancel to the list shown again when it read the list again
+// ("filtcan0" when it did not), and "editor" the money editor opened on a row (seconds to it up).
 // Beside it, the baseline reads the same rows by plain SQLite and holds them as plain strings: the
 // text of every cell, back to back in one buffer, with where each cell starts.
 // Each side runs in a process of its own, started from this program, so that one side's memory is
@@ -30,11 +34,13 @@
 #include "ui/gridcontrol.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +100,57 @@ private:
     qint64 m_longest = 0;
 };
 
+// Runs a step that opens a modal dialog: the seconds until the dialog is up (its opening, with the
+// longest freeze in it), then the dialog closed by its button of that name (or by Esc without
+// one), then the seconds until the list is loaded again if the step read it again (with the
+// longest freeze from the close on), and whether it did.
+struct DialogStep
+{
+    double openSeconds = -1, openFreezeMs = 0, afterSeconds = 0, afterFreezeMs = 0;
+    bool reloaded = false;
+};
+DialogStep runDialogStep(
+    frmAccountacy& list, FreezeWatch& watch, const char* closeButton, const std::function<void()>& step)
+{
+    DialogStep result;
+    QElapsedTimer time;
+    QElapsedTimer afterClose;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || result.openSeconds >= 0)
+            return;
+        result.openSeconds = time.elapsed() / 1000.0;
+        result.openFreezeMs = watch.longestMs();
+        poll.stop();
+        watch.restart();
+        afterClose.start();
+        auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(closeButton));
+        if (button)
+            button->click();
+        if (dialog->isVisible())
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    const int rows = list.grid()->recordCount();
+    int statusTexts = 0;
+    const QMetaObject::Connection counting
+        = QObject::connect(&list, &frmAccountacy::statusTextChanged, [&statusTexts] { ++statusTexts; });
+    watch.restart();
+    time.start();
+    poll.start();
+    step();
+    poll.stop();
+    while (!list.isFullyLoaded())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents();
+    QObject::disconnect(counting);
+    result.reloaded = statusTexts > 0 || list.grid()->recordCount() != rows;
+    result.afterSeconds = afterClose.isValid() ? afterClose.elapsed() / 1000.0 : 0;
+    result.afterFreezeMs = watch.longestMs();
+    return result;
+}
+
 // A sort as a click on a column's heading makes it, timed with the event loop's turns.
 void sortBy(const char* side, const char* step, GridControl* grid, int itemIndex, FreezeWatch& watch)
 {
@@ -137,6 +195,29 @@ void ours(const char* side)
             report(side, "shown", grid->rowCount(), seconds, watch.longestMs());
             sortBy(side, "byname", grid, 2, watch);
             sortBy(side, "bytype", grid, 3, watch);
+            // Loaded again sorted by name, as a list whose sort was kept opens: the longest freeze
+            // of the load with its final order.
+            sortBy(side, "byname", grid, 2, watch);
+            QElapsedTimer sorted;
+            watch.restart();
+            sorted.start();
+            list.LoadData(true);
+            while (!list.isFullyLoaded())
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents();
+            report(side, "sorted", grid->rowCount(), sorted.elapsed() / 1000.0, watch.longestMs());
+            // The filter dialog opened on the sorted list and cancelled: its opening, then the
+            // time to the list shown again (0 when it was not read again).
+            const DialogStep filter
+                = runDialogStep(list, watch, "cmdClearAndClose", [&list] { list.viewFilters(false); });
+            report(side, "filtdlg", grid->rowCount(), filter.openSeconds, filter.openFreezeMs);
+            report(side, filter.reloaded ? "filtcan" : "filtcan0", grid->rowCount(), filter.afterSeconds,
+                filter.afterFreezeMs);
+            // The money editor opened on a row deep in the list and closed unchanged.
+            grid->setFocusedRow(grid->rowCount() - 2);
+            const DialogStep editor
+                = runDialogStep(list, watch, "", [&list] { list.executeCommand(CommandID::ID_TB_VIEWACCOUNTANCY); });
+            report(side, "editor", grid->rowCount(), editor.openSeconds, editor.openFreezeMs);
         }
         // Left unsorted, so that the layout it keeps opens the next list as the first.
         grid->clearSortOrder();
