@@ -933,6 +933,7 @@ TEST_F(ViewerTest, ReadingALongReportShowsItsProgressAndItsCancelStopsIt)
         view.SetReport(d.get());
         int maximum = -1;
         int pagesWhenShown = -1;
+        int pagesLaidOut = -1;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -941,9 +942,15 @@ TEST_F(ViewerTest, ReadingALongReportShowsItsProgressAndItsCancelStopsIt)
                     if (c.cancel)
                         QTest::mouseClick(progress->cmdCancel(), Qt::LeftButton);
                 }
+            // The viewer shows its first page while the rest is laid out beside it; it is closed once
+            // every page read is laid out, for closing it stops its layout.
             if (view.isVisible()) {
-                pagesWhenShown = view.CRViewer1->pagesLaidOut();
-                view.close();
+                if (pagesWhenShown < 0)
+                    pagesWhenShown = view.CRViewer1->pagesLaidOut();
+                if (!view.CRViewer1->isLayingOut()) {
+                    pagesLaidOut = view.CRViewer1->pageCount();
+                    view.close();
+                }
             }
         });
         watch.start(0);
@@ -958,7 +965,7 @@ TEST_F(ViewerTest, ReadingALongReportShowsItsProgressAndItsCancelStopsIt)
         if (c.opened) {
             EXPECT_GE(pagesWhenShown, 1);
             EXPECT_EQ(view.CRViewer1->currentPage(), 1);
-            EXPECT_EQ(view.CRViewer1->pageCount(), c.rows / 5);
+            EXPECT_EQ(pagesLaidOut, c.rows / 5);
         }
     }
 }
