@@ -226,6 +226,7 @@ void frmAccountacy::LoadData(bool keepSettings)
     m_totalsKnown = false;
     m_returnTo = 0;
     m_toLastRow = false;
+    m_ordering = false;
     if (keepSettings)
         saveLayout();
     try {
@@ -373,17 +374,30 @@ void frmAccountacy::loadNextWindow(int generation)
             QTimer::singleShot(0, this, [this, generation] { loadNextWindow(generation); });
             return;
         }
-        m_fullyLoaded = true;
-        if (!m_grid->sortOrder().isEmpty())
-            m_grid->populateKeepingFocus(); // a sorted list takes its final order now
-        showTotals(m_grid->recordCount(), m_balance.total());
-        followToLastRow();
-        m_toLastRow = false;
-        tryReturn();
-        emit loadFinished();
+        // A sorted list takes its final order now, made in steps of about a window's time.
+        m_ordering = true;
+        m_grid->beginPopulateInSteps();
+        finishLoad(generation);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("LoadData accountacy"));
     }
+}
+
+void frmAccountacy::finishLoad(int generation)
+{
+    if (generation != m_loadGeneration || !m_ordering)
+        return;
+    if (!m_grid->populateStep(int(kWindowMs))) {
+        QTimer::singleShot(0, this, [this, generation] { finishLoad(generation); });
+        return;
+    }
+    m_ordering = false;
+    m_fullyLoaded = true;
+    showTotals(m_grid->recordCount(), m_balance.total());
+    followToLastRow();
+    m_toLastRow = false;
+    tryReturn();
+    emit loadFinished();
 }
 
 void frmAccountacy::setWindowSizes(int first, int next)
@@ -395,6 +409,11 @@ void frmAccountacy::setWindowSizes(int first, int next)
 void frmAccountacy::loadRemaining()
 {
     while (!m_fullyLoaded && !m_loading) {
+        if (m_ordering) {
+            while (!m_grid->populateStep(1000)) { }
+            finishLoad(m_loadGeneration);
+            continue;
+        }
         const int generation = m_loadGeneration;
         const int before = m_grid->recordCount();
         loadNextWindow(generation);
@@ -491,6 +510,8 @@ QList<QPair<QString, QString>> frmAccountacy::ColumnsTitles() const
 
 void frmAccountacy::unload()
 {
+    ++m_loadGeneration; // a load still under way stops here
+    m_ordering = false;
     saveLayout();
     const bool longList = m_grid->recordCount() >= kLongList;
     m_grid->clearRecords();

@@ -39,7 +39,8 @@ public:
     // first screen of rows comes at once, with the row count and the balance when it holds every
     // row; otherwise the other rows follow from the event loop in windows of about 40 ms each, the
     // status text telling the rows read so far, and the count and the balance come with the last
-    // window (statusTextChanged, balanceChanged, loadFinished).
+    // window, in a sorted list once its order is made in steps of the same time
+    // (statusTextChanged, balanceChanged, loadFinished).
     void LoadData(bool keepSettings = false);
     bool isFullyLoaded() const { return m_fullyLoaded; }
     bool areTotalsKnown() const { return m_totalsKnown; }
@@ -110,6 +111,9 @@ private:
     qint64 focusedRecordId() const;
     qint64 lastRecordId() const; // of the last record read, 0 with none
     void loadNextWindow(int generation);
+    // After the last window: the next step of a sorted list's order, and once it shows, the count,
+    // the balance and loadFinished.
+    void finishLoad(int generation);
     // Adds the records from firstRecord on that count in the balance (ledger::countsInBalance).
     void addToBalance(int firstRecord);
     void showTotals(int count, double balance);
@@ -133,6 +137,7 @@ private:
     bool m_loading = false;
     int m_loadGeneration = 0;
     bool m_fullyLoaded = true;
+    bool m_ordering = false; // every row read, the sorted list's order still being made
     bool m_totalsKnown = false;
     ledger::LedgerConditions m_conditions;
     QElapsedTimer m_lastShown; // since rows were last shown

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCache>
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -399,6 +400,22 @@ QString GridColumn::displayText(const QVariant& value) const
     return value.toString();
 }
 
+// The order of beginPopulateInSteps made in steps: the sort columns' keys one column a step, then
+// runs of rows each sorted at once, then merged two by two, pass after pass, as a merge sort does.
+struct GridControl::SortSteps
+{
+    std::vector<SortKey> keys;
+    qsizetype columnsKeyed = 0;
+    std::vector<int> order, merged;
+    size_t width = 0; // of the runs sorted; 0 while runs are still to be sorted
+    size_t at = 0; // the first row of the next run or pair of runs
+};
+
+namespace {
+// Rows of a run sorted in one piece: a few milliseconds.
+constexpr size_t kSortRun = 32768;
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 GridControl::GridControl(QWidget* parent)
     : QWidget(parent)
@@ -514,6 +531,7 @@ void GridControl::setRecords(const QStringList& fieldNames, std::vector<QVector<
 
 void GridControl::resetRecords()
 {
+    m_sortSteps.reset();
     m_unshownFrom = -1;
     m_priorities.clear();
     m_nullPriorities.clear();
@@ -607,6 +625,7 @@ void GridControl::setRecords(db::Database& database, const QString& sql, db::Par
 
 void GridControl::appendRecordsWith(const std::function<void()>& add, bool show)
 {
+    m_sortSteps.reset();
     const int first = recordCount();
     // Every record before them is shown, in record order, and no sort order waits for populate().
     const bool shownInRecordOrder = m_sortOrder.isEmpty() && rowCount() == (m_unshownFrom >= 0 ? m_unshownFrom : first);
@@ -728,12 +747,18 @@ QList<GridColumn*> GridControl::sortOrder() const
     return result;
 }
 
-void GridControl::clearSortOrder() { m_sortOrder.clear(); }
+void GridControl::clearSortOrder()
+{
+    m_sortSteps.reset();
+    m_sortOrder.clear();
+}
 
 void GridControl::addSortColumn(GridColumn* column)
 {
-    if (column && column->m_grid == this && !m_sortOrder.contains(column->m_logicalIndex))
+    if (column && column->m_grid == this && !m_sortOrder.contains(column->m_logicalIndex)) {
+        m_sortSteps.reset();
         m_sortOrder.append(column->m_logicalIndex);
+    }
 }
 
 bool GridControl::lessRecord(int a, int b) const
@@ -757,47 +782,46 @@ bool GridControl::lessRecord(int a, int b) const
     return false;
 }
 
+bool GridControl::makeSortKey(int logical, SortKey* key)
+{
+    const GridColumn* column = m_columns[logical].get();
+    const int item = column->itemIndex();
+    key->ascending = column->sortAscending();
+    if (m_nullPriorities.contains(item) || (item < int(m_priorities.size()) && !m_priorities[item].empty())) {
+        key->priorities.resize(size_t(recordCount()));
+        for (int r = 0; r < recordCount(); ++r)
+            key->priorities[size_t(r)] = sortPriority(r, item);
+    }
+    if (!column->constraints().isEmpty()) {
+        captionKeys(column, &key->values);
+        return true;
+    }
+    m_records.prepareCompare(item);
+    return m_records.orderKeys(item, &key->values);
+}
+
+bool GridControl::keyedLess(const std::vector<SortKey>& keys, int a, int b)
+{
+    for (const SortKey& key : keys) {
+        if (!key.priorities.empty() && key.priorities[size_t(a)] != key.priorities[size_t(b)])
+            return key.ascending == (key.priorities[size_t(a)] < key.priorities[size_t(b)]);
+        const std::int64_t x = key.values[size_t(a)], y = key.values[size_t(b)];
+        if (x != y)
+            return key.ascending == (x < y);
+    }
+    return false;
+}
+
 bool GridControl::sortRowsByKeys()
 {
     // Each sort column as one or two numbers a record, made once: its priorities where it has
     // any, and a key that orders its values (for a column of captions, the rank of each caption
     // among the captions shown, each caption compared once), so that the sort compares numbers.
-    struct Key
-    {
-        std::vector<int> priorities;
-        std::vector<std::int64_t> values;
-        bool ascending;
-    };
-    std::vector<Key> keys;
-    keys.reserve(size_t(m_sortOrder.size()));
-    for (int logical : m_sortOrder) {
-        const GridColumn* column = m_columns[logical].get();
-        const int item = column->itemIndex();
-        Key& key = keys.emplace_back();
-        key.ascending = column->sortAscending();
-        if (m_nullPriorities.contains(item) || (item < int(m_priorities.size()) && !m_priorities[item].empty())) {
-            key.priorities.resize(size_t(recordCount()));
-            for (int r = 0; r < recordCount(); ++r)
-                key.priorities[size_t(r)] = sortPriority(r, item);
-        }
-        if (!column->constraints().isEmpty()) {
-            captionKeys(column, &key.values);
-        } else {
-            m_records.prepareCompare(item);
-            if (!m_records.orderKeys(item, &key.values))
-                return false;
-        }
-    }
-    std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [&keys](int a, int b) {
-        for (const Key& key : keys) {
-            if (!key.priorities.empty() && key.priorities[size_t(a)] != key.priorities[size_t(b)])
-                return key.ascending == (key.priorities[size_t(a)] < key.priorities[size_t(b)]);
-            const std::int64_t x = key.values[size_t(a)], y = key.values[size_t(b)];
-            if (x != y)
-                return key.ascending == (x < y);
-        }
-        return false;
-    });
+    std::vector<SortKey> keys(size_t(m_sortOrder.size()));
+    for (qsizetype i = 0; i < m_sortOrder.size(); ++i)
+        if (!makeSortKey(m_sortOrder[i], &keys[size_t(i)]))
+            return false;
+    std::stable_sort(m_rowOrder.begin(), m_rowOrder.end(), [&keys](int a, int b) { return keyedLess(keys, a, b); });
     return true;
 }
 
@@ -828,8 +852,88 @@ void GridControl::captionKeys(const GridColumn* column, std::vector<std::int64_t
         (*keys)[r] = rank[classes[r]];
 }
 
+void GridControl::beginPopulateInSteps()
+{
+    // With no sort order there is no order to make.
+    if (m_sortOrder.isEmpty())
+        m_sortSteps.reset();
+    else
+        m_sortSteps = std::make_unique<SortSteps>();
+}
+
+bool GridControl::populateStep(int budgetMs)
+{
+    if (!m_sortSteps)
+        return true;
+    SortSteps& steps = *m_sortSteps;
+    const size_t records = size_t(recordCount());
+    QElapsedTimer time;
+    time.start();
+    do {
+        if (steps.columnsKeyed < m_sortOrder.size()) {
+            steps.keys.emplace_back();
+            if (!makeSortKey(m_sortOrder[steps.columnsKeyed], &steps.keys.back())) {
+                // Values with no keys: ordered at once by comparing them.
+                m_sortSteps.reset();
+                populateKeepingFocus();
+                return true;
+            }
+            ++steps.columnsKeyed;
+            if (steps.columnsKeyed == m_sortOrder.size()) {
+                steps.order.resize(records);
+                for (size_t i = 0; i < records; ++i)
+                    steps.order[i] = int(i);
+            }
+            continue;
+        }
+        const auto less = [&steps](int a, int b) { return keyedLess(steps.keys, a, b); };
+        if (steps.width == 0) {
+            const size_t end = std::min(steps.at + kSortRun, records);
+            std::stable_sort(steps.order.begin() + qsizetype(steps.at), steps.order.begin() + qsizetype(end), less);
+            steps.at = end;
+            if (end == records) {
+                steps.width = kSortRun;
+                steps.at = 0;
+                steps.merged.resize(records);
+            }
+            continue;
+        }
+        if (steps.width >= records) {
+            // The order is made: shown with the focused record and the top row kept.
+            const int focused = recordOfRow(focusedRow());
+            const int top = topRow();
+            m_unshownFrom = -1;
+            m_rowOrder = std::move(steps.order);
+            m_sortSteps.reset();
+            m_model->reset();
+            showSortIndicator();
+            for (int row = 0; focused >= 0 && row < rowCount(); ++row)
+                if (recordOfRow(row) == focused) {
+                    setFocusedRow(row);
+                    break;
+                }
+            setTopRow(top);
+            return true;
+        }
+        // The next pair of runs merged, earlier rows first among equals as a stable sort keeps them.
+        const size_t low = steps.at, middle = std::min(low + steps.width, records),
+                     high = std::min(low + 2 * steps.width, records);
+        std::merge(steps.order.begin() + qsizetype(low), steps.order.begin() + qsizetype(middle),
+            steps.order.begin() + qsizetype(middle), steps.order.begin() + qsizetype(high),
+            steps.merged.begin() + qsizetype(low), less);
+        steps.at = high;
+        if (high == records) {
+            steps.order.swap(steps.merged);
+            steps.width *= 2;
+            steps.at = 0;
+        }
+    } while (time.elapsed() < budgetMs);
+    return false;
+}
+
 void GridControl::populate()
 {
+    m_sortSteps.reset();
     m_unshownFrom = -1;
     m_rowOrder.resize(size_t(recordCount()));
     for (size_t i = 0; i < m_rowOrder.size(); ++i)
@@ -849,6 +953,11 @@ void GridControl::populate()
             QApplication::restoreOverrideCursor();
     }
     m_model->reset();
+    showSortIndicator();
+}
+
+void GridControl::showSortIndicator()
+{
     QHeaderView* header = m_view->horizontalHeader();
     if (!m_sortOrder.isEmpty()) {
         const GridColumn* first = m_columns[m_sortOrder.first()].get();

@@ -172,6 +172,14 @@ public:
     void populate();
     // The same, on the same focused record and with the same top row (rows added to a sorted grid).
     void populateKeepingFocus();
+    // populateKeepingFocus() in steps, so that a long list's window is not frozen while its order is
+    // made: beginPopulateInSteps() starts it, and each populateStep() makes about budgetMs of the
+    // order and returns true once the rows show in it (at once with no sort order: nothing to
+    // make), the rows shown until then as they were. The focused record and the top row are those of the last step. New
+    // records, another sort order or a populate() meanwhile drop the steps left; a step then does
+    // nothing and returns true.
+    void beginPopulateInSteps();
+    bool populateStep(int budgetMs);
 
     // Rows: the records in shown order.
     int rowCount() const { return static_cast<int>(m_rowOrder.size()); }
@@ -232,6 +240,19 @@ private:
     // Orders m_rowOrder by keys made once a sort column; false (the order untouched) where a
     // column's values have no such keys.
     bool sortRowsByKeys();
+    // A sort column as numbers a record: its priorities where it has any, and a key that orders its
+    // values; false where its values have no such keys.
+    struct SortKey
+    {
+        std::vector<int> priorities;
+        std::vector<std::int64_t> values;
+        bool ascending = true;
+    };
+    bool makeSortKey(int logical, SortKey* key);
+    static bool keyedLess(const std::vector<SortKey>& keys, int a, int b);
+    void showSortIndicator();
+    struct SortSteps;
+    std::unique_ptr<SortSteps> m_sortSteps; // of beginPopulateInSteps, until the order is shown
     void captionKeys(const GridColumn* column, std::vector<std::int64_t>* keys) const;
     void makeRowHeader(); // a hidden row header of the grid's row height, in place of the one before
     void resetRecords(); // after new records: no priorities, no rows shown until populate()

@@ -634,7 +634,7 @@ TEST_F(LedgerWindowsTest, CodedColumnsShowAKnownCodeByNameAndAnyOtherAsStored)
         EXPECT_EQ(grid->rowText(row, 12).trimmed().section(u',', 0, 0).toStdString(), shown(c.fundShown).toStdString())
             << "fund";
     }
-    for (const int column : { 3, 8, 12 }) {
+    for (const int column : { 12, 8, 3 }) { // by type last, as the picture shows it
         SCOPED_TRACE(column);
         grid->clearSortOrder();
         grid->findColumn(column)->setSortAscending(true);

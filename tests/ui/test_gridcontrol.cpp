@@ -74,6 +74,48 @@ QList<int> recordsSortedBy(GridControl& grid, const QList<QPair<int, bool>>& col
 }
 } // namespace
 
+// The order made in steps is the order populate() makes, ties in the order read: 100,000 rows by a
+// text with ties and then a number descending, one step a call. Until the last step the rows show
+// as they were; records appended meanwhile drop the steps left, and a step then shows nothing new.
+TEST(GridControl, TheOrderMadeInStepsIsTheOrderOfASortAtOnce)
+{
+    testsupport::ensureApp();
+    const auto fill = [](GridControl& grid) {
+        grid.addColumn(0, QStringLiteral("name"));
+        grid.addColumn(1, QStringLiteral("number"));
+        std::vector<QVector<QVariant>> rows;
+        for (int i = 0; i < 100000; ++i)
+            rows.push_back({ QStringLiteral("שם %1").arg((i * 7919) % 997), (i * 31) % 50 });
+        grid.setRecords({ QStringLiteral("name"), QStringLiteral("number") }, std::move(rows));
+        grid.populate();
+        grid.findColumn(1)->setSortAscending(false);
+        grid.addSortColumn(grid.findColumn(0));
+        grid.addSortColumn(grid.findColumn(1));
+    };
+    GridControl atOnce, inSteps;
+    fill(atOnce);
+    fill(inSteps);
+    atOnce.populate();
+    inSteps.beginPopulateInSteps();
+    int steps = 1;
+    while (!inSteps.populateStep(0)) {
+        ++steps;
+        ASSERT_EQ(inSteps.recordOfRow(5), 5) << "shown as read until the order is made";
+    }
+    EXPECT_GT(steps, 5);
+    ASSERT_EQ(inSteps.rowCount(), atOnce.rowCount());
+    for (int row = 0; row < atOnce.rowCount(); ++row)
+        ASSERT_EQ(inSteps.recordOfRow(row), atOnce.recordOfRow(row)) << row;
+
+    GridControl dropped;
+    fill(dropped);
+    dropped.beginPopulateInSteps();
+    EXPECT_FALSE(dropped.populateStep(0));
+    dropped.appendRecords({ { QStringLiteral("א"), 1 } }, true);
+    EXPECT_TRUE(dropped.populateStep(0));
+    EXPECT_EQ(dropped.recordOfRow(0), 0);
+}
+
 TEST(GridControl, SortsTextsInHebrewOrderAndNumbersByValue)
 {
     testsupport::ensureApp();
