@@ -23,8 +23,10 @@
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using mdlPublic::WriteLog;
@@ -61,6 +64,63 @@ constexpr int kListNotLoaded = 4191;
 constexpr int kReportFailed = 4196;
 constexpr int kNumberingFailed = 4198;
 constexpr int kPrintedOtherCount = 4217;
+constexpr int kNumberedSoFar = 4710; // %%%1 receipts numbered of %%%2
+// How often a long step lets the window events run.
+constexpr qint64 kEventsEveryMs = 30;
+
+constexpr int kChosenSoFar = 4711; // %%%1 receipts chosen so far
+
+QString numberedSoFar(int done, int total)
+{
+    return mdlGUI::FillTemplate(
+        mdlGUI::FillTemplate(T(kNumberedSoFar), QString::number(done), 1), QString::number(total), 2);
+}
+
+QString chosenSoFar(std::size_t chosen) { return mdlGUI::FillTemplate(T(kChosenSoFar), QString::number(chosen), 1); }
+
+// The wait dialog of a step that cannot stop half-way (the choice of a run's rows, the numbering of
+// its printed receipts): it shows painted over the windows, which it keeps from the user's input,
+// without Cancel; its words and bar are brought up to date, and the window events other than the
+// user's input (paints, timers) run, a few dozen times a second, so that no window stays frozen
+// while thousands of rows are read or numbered.
+class StepWait
+{
+public:
+    StepWait(QWidget* owner, const QString& text, int maximum)
+        : m_dialog(owner)
+    {
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.cmdCancel()->hide();
+        m_dialog.ProgressBar1()->setMaximum(std::max(maximum, 1));
+        m_dialog.lblWaitMessage()->setText(text);
+        m_dialog.show();
+        m_dialog.repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sinceEvents.start();
+    }
+    ~StepWait() { m_dialog.close(); }
+    StepWait(const StepWait&) = delete;
+    StepWait& operator=(const StepWait&) = delete;
+
+    // True when the dialog is to be brought up to date: at the step's first word, then a few dozen
+    // times a second.
+    bool due() const { return !m_told || m_sinceEvents.elapsed() >= kEventsEveryMs; }
+    void tell(const QString& text, int value)
+    {
+        m_told = true;
+        m_dialog.ProgressBar1()->setValue(value);
+        m_dialog.lblWaitMessage()->setText(text);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sinceEvents.start();
+    }
+
+private:
+    frmProgressDlg m_dialog;
+    QElapsedTimer m_sinceEvents;
+    bool m_told = false;
+};
+
+QWidget* waitOwner(QWidget* dialog) { return g_frmMainForm ? static_cast<QWidget*>(g_frmMainForm.data()) : dialog; }
 
 std::optional<qint64> wholeNumber(const QString& text)
 {
@@ -295,6 +355,15 @@ void frmProduceReceipts::connectControls()
     });
     connect(checkRecNumbers, &QCheckBox::toggled, this, [this] { numberRangeChanged(); });
     connect(cboMinian, &QComboBox::currentIndexChanged, this, [this] { minyanChanged(); });
+    connect(RecTrgTabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 1 && m_bIsLoaded && !m_othersLoaded) {
+            try {
+                loadOthers();
+            } catch (const std::exception& e) {
+                mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmProduceReceipts::loadOthers"));
+            }
+        }
+    });
     connect(optSelAll, &QCheckBox::toggled, this, [this](bool on) { selectAllMembers(on); });
     connect(selectAllGrid, &QCheckBox::toggled, this, [this](bool on) {
         selectAllGrid->setText(T(on ? 1975 : 1974));
@@ -384,25 +453,37 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
             sizeChanged();
             m_minyanReady = ready;
         }
-        QString sql = QStringLiteral("SELECT AccountancyID, MemberName , Amount , Comment , PayDate, AutoReceiptID  "
-                                     "FROM Accountancy");
-        sql += reprint ? QStringLiteral(" WHERE MemberID IS NULL And TransactionID = %1 And (AutoReceiptID IS NOT NULL "
-                                        "Or AutoReceiptID='')")
-                       : QStringLiteral(" WHERE IsDeleted=0 And MemberID IS NULL And TransactionID = %1 And "
-                                        "AutoReceiptID IS NULL");
-        sql = sql.arg(transactionCode(TransactionType::Income));
-        db::Recordset rows = m_main->OpenSnapshot(sql);
-        wndReportControl->setRecords(rows);
-        wndReportControl->findColumn(5)->setVisible(reprint);
-        mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);
-        wndReportControl->populate();
+        // The grid of other receipts, which may hold a hundred thousand rows, is read once its tab
+        // shows: the dialog opens on the members tab.
+        if (m_othersLoaded || RecTrgTabs->currentIndex() == 1)
+            loadOthers();
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmProduceReceipts::LoadData"));
     }
 }
 
+void frmProduceReceipts::loadOthers()
+{
+    const bool reprint = m_eReceiptReportType == ReportType::ReprintReceipts;
+    m_othersLoaded = true;
+    QString sql = QStringLiteral("SELECT AccountancyID, MemberName , Amount , Comment , PayDate, AutoReceiptID  "
+                                 "FROM Accountancy");
+    sql += reprint ? QStringLiteral(" WHERE MemberID IS NULL And TransactionID = %1 And (AutoReceiptID IS NOT NULL "
+                                    "Or AutoReceiptID='')")
+                   : QStringLiteral(" WHERE IsDeleted=0 And MemberID IS NULL And TransactionID = %1 And "
+                                    "AutoReceiptID IS NULL");
+    sql = sql.arg(transactionCode(TransactionType::Income));
+    db::Recordset rows = m_main->OpenSnapshot(sql);
+    wndReportControl->setRecords(rows);
+    wndReportControl->findColumn(5)->setVisible(reprint);
+    mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);
+    wndReportControl->populate();
+}
+
 void frmProduceReceipts::saveGridLayout()
 {
+    if (!m_othersLoaded) // the stored layout stays as it is
+        return;
     mdlDBGridTranslate::SaveGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);
 }
 
@@ -546,7 +627,14 @@ void frmProduceReceipts::PrepareReceiptsReport(const ledger::ReceiptsChoice& c)
 {
     // A failed look-up throws: the run stops before anything is printed.
     m_firstNumber = ledger::nextReceiptNumber(*m_main);
-    m_rows = ledger::receiptRowIds(*m_main, c.run);
+    {
+        // Choosing among hundreds of thousands of rows takes seconds: the wait dialog counts them.
+        StepWait wait(waitOwner(this), chosenSoFar(0), 0);
+        m_rows = ledger::receiptRowIds(*m_main, c.run, [&wait](std::size_t chosen) {
+            if (wait.due())
+                wait.tell(chosenSoFar(chosen), 0);
+        });
+    }
     // Numbers the numbering would refuse are refused now, before a receipt shows them or a choice
     // is stored.
     if (c.run.reportType == ReportType::ProduceReceipts)
@@ -584,23 +672,24 @@ void frmProduceReceipts::CloseReceipts(int printedCount)
         return;
     }
     WriteLog(kLog + QStringLiteral("Before progress dialog"));
-    frmProgressDlg dlg(g_frmMainForm ? static_cast<QWidget*>(g_frmMainForm.data()) : this);
-    dlg.show();
+    // The numbering is one transaction that cannot stop half-way once the receipts are printed: its
+    // wait dialog counts the receipts numbered.
+    const int total = static_cast<int>(m_rows.size());
+    std::optional<StepWait> wait(std::in_place, waitOwner(this), numberedSoFar(0, total), total);
     try {
         WriteLog(kLog + QStringLiteral("Before numbering"));
-        ledger::numberReceipts(*m_main, m_rows, m_firstNumber, [&dlg](int done, int total) {
-            if (done == 1) {
-                dlg.ProgressBar1()->setMaximum(total);
-                WriteLog(kLog + QStringLiteral("RecSet.RecordCount=%1").arg(total));
-            }
-            dlg.ProgressBar1()->setValue(done);
-            WriteLog(kLog + QStringLiteral(" dlg.ProgressBar1.value=%1; dlg.ProgressBar1.Max=%2").arg(done).arg(total));
+        WriteLog(kLog + QStringLiteral("RecSet.RecordCount=%1").arg(total));
+        ledger::numberReceipts(*m_main, m_rows, m_firstNumber, [&](int done, int all) {
+            if (done < all && !wait->due())
+                return;
+            WriteLog(kLog + QStringLiteral(" dlg.ProgressBar1.value=%1; dlg.ProgressBar1.Max=%2").arg(done).arg(all));
+            wait->tell(numberedSoFar(done, all), done);
         });
-        dlg.close();
+        wait.reset();
     } catch (const std::exception& e) {
         // numberReceipts has rolled its transaction back: no row keeps a number of this run. The
         // failure path logs the failure once.
-        dlg.close();
+        wait.reset();
         mdlGUI::ShowFailure(kNumberingFailed, e, kLog);
         return;
     }

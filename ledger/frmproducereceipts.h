@@ -48,8 +48,8 @@ public:
 
     ReportType m_eReceiptReportType = ReportType::ProduceReceipts; // or ReportType::ReprintReceipts; set before showing
 
-    // (Re)loads the minyan and member lists (resetAll) and the grid of other receipts; keepSettings
-    // first keeps the grid's layout.
+    // (Re)loads the minyan and member lists (resetAll) and the grid of other receipts, which is read
+    // only once its tab has shown; keepSettings first keeps the grid's layout.
     void LoadData(bool resetAll, bool keepSettings);
     void LoadGUI();
     // The first showing loads the dialog.
@@ -138,6 +138,8 @@ private:
     void minyanChanged();
     void selectAllMembers(bool on);
     void numberRangeChanged();
+    // Reads the grid of other receipts and restores its stored layout.
+    void loadOthers();
     void saveGridLayout();
     void showHelp();
 
@@ -148,4 +150,5 @@ private:
     qint64 m_firstNumber = 0;
     bool m_bIsLoaded = false;
     bool m_minyanReady = false;
+    bool m_othersLoaded = false; // the grid of other receipts has been read
 };

@@ -16,6 +16,8 @@ constexpr int kNextNumberUnread = 4661;
 constexpr int kNumberTakenMeanwhile = 4662; // %%%1 the first printed number, %%%2 the next free one
 constexpr int kBeyondNineDigits = 4663;
 constexpr int kRowChangedMeanwhile = 4664; // %%%1 the movement's number
+// The engine's steps between two calls of a long read's progress.
+constexpr int kStepsBetweenProgress = 1000;
 
 void addIdList(QString& where, QVariantList& params, const QString& field, const QList<qint64>& ids)
 {
@@ -83,15 +85,29 @@ ReceiptSelection receiptSelection(const ReceiptRun& run)
     return s;
 }
 
-std::vector<qint64> receiptRowIds(db::Database& database, const ReceiptRun& run)
+std::vector<qint64> receiptRowIds(
+    db::Database& database, const ReceiptRun& run, const std::function<void(std::size_t chosen)>& progress)
 {
     const ReceiptSelection s = receiptSelection(run);
-    db::Recordset rs = database.OpenSnapshot(QStringLiteral("Select AccountancyID from Accountancy where ") + s.where
-            + QStringLiteral(" Order By ") + s.orderBy,
-        s.params);
     std::vector<qint64> ids;
-    for (; !rs.Eof(); rs.MoveNext())
-        ids.push_back(rs.value(0).toLongLong());
+    if (progress)
+        database.setProgressHandler(kStepsBetweenProgress, [&] {
+            progress(ids.size());
+            return false;
+        });
+    struct HandlerOff
+    {
+        db::Database& database;
+        bool on;
+        ~HandlerOff()
+        {
+            if (on)
+                database.setProgressHandler(0, {});
+        }
+    } handlerOff { database, bool(progress) };
+    database.readEachRow(QStringLiteral("Select AccountancyID from Accountancy where ") + s.where
+            + QStringLiteral(" Order By ") + s.orderBy,
+        s.params, [&](const db::RowView& row) { ids.push_back(row.value(0).toLongLong()); });
     return ids;
 }
 

@@ -44,8 +44,10 @@ struct ReceiptSelection
     QString orderBy; // without ORDER BY
 };
 ReceiptSelection receiptSelection(const ReceiptRun& run);
-// The AccountancyIDs of the run's rows in print order.
-std::vector<qint64> receiptRowIds(db::Database& database, const ReceiptRun& run);
+// The AccountancyIDs of the run's rows in print order. progress (optional) is told the rows chosen so
+// far many times a second while the database works, also while it sorts before the first row.
+std::vector<qint64> receiptRowIds(
+    db::Database& database, const ReceiptRun& run, const std::function<void(std::size_t chosen)>& progress = {});
 // The members the members tab lists for a minyan (MinyanIndex 0-3): those of that minyan, as a typed
 // filter whose value is bound; empty, every member, for a minyan below 0.
 mdlDB::Filter receiptMembersFilter(int minyan);

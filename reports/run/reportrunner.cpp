@@ -68,6 +68,14 @@ RunResult ReportRunner::run(
         steps.fixStyle = designSteps.fixStyle;
 
     RunResult result;
+    // A print asks where it goes (a PDF file where no printer is installed) before the rows are read
+    // and laid out, which at a large run takes minutes: the user answers at once and then waits.
+    std::unique_ptr<QPrinter> printer;
+    if (output == Output::Print) {
+        printer = printerSource();
+        if (!rpt::choosePdfFileWhereNoPrinter(*printer, m_owner))
+            return result; // no printer, and the user named no file: nothing is printed
+    }
     bool prepared = false;
     {
         // The run's progress lives as long as the engine's part of the run.
@@ -89,7 +97,7 @@ RunResult ReportRunner::run(
         break;
     case Output::Print:
         if (design)
-            printPages(*design, result);
+            printPages(*design, *printer, result);
         break;
     case Output::Spreadsheet:
         writeSpreadsheet(request, result);
@@ -115,16 +123,13 @@ void ReportRunner::showPages(clsReportParams& request, rpt::ReportDesign& design
         result.printedRecords = viewer.CRViewer1->laidOut().recordCount;
 }
 
-void ReportRunner::printPages(rpt::ReportDesign& design, RunResult& result)
+void ReportRunner::printPages(rpt::ReportDesign& design, QPrinter& printer, RunResult& result)
 {
     rpt::LaidOutReport laidOut;
-    const std::unique_ptr<QPrinter> printer = printerSource();
     if (!layOutWithProgress(design, &laidOut)) {
         // The user cancelled: nothing is printed.
     } else if (laidOut.recordCount == 0) {
         tellNoRows();
-    } else if (!rpt::choosePdfFileWhereNoPrinter(*printer, m_owner)) {
-        // No printer, and the user named no file: nothing is printed.
     } else {
         rpt::PrintFailure failure;
         bool printed = false;
@@ -132,7 +137,7 @@ void ReportRunner::printPages(rpt::ReportDesign& design, RunResult& result)
             // The pages counted in the progress, whose Cancel stops the print.
             ReportProgressDialog progress(m_owner);
             const PrintProgressShown pages(progress);
-            printed = directPrinter(laidOut, *printer, &failure);
+            printed = directPrinter(laidOut, printer, &failure);
         }
         if (printed) {
             result.printed = true;
@@ -141,7 +146,7 @@ void ReportRunner::printPages(rpt::ReportDesign& design, RunResult& result)
             // A print that did not finish, or a file not written whole, is told; a print that the user
             // cancelled is not told again.
             mdlGUI::ShowFailure(
-                mdlGUI::UserText::composed(mdlDB::printFailureText(printer->printerName(), printer->outputFileName(),
+                mdlGUI::UserText::composed(mdlDB::printFailureText(printer.printerName(), printer.outputFileName(),
                     failure.systemError, failure.description, failure.refusal)),
                 QStringLiteral("ReportRunner: print"), mdlGUI::vbExclamation);
         }

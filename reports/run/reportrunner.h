@@ -85,13 +85,14 @@ public:
     // what the run met, each once: the failures of the design steps that let it go on, a report
     // without rows (UI text 2013), a spreadsheet that cannot be written or opened, a print that
     // failed. A failure of the run itself throws, after the fill was rolled back; the caller shows it
-    // with the request's kept failures.
+    // with the request's kept failures. A print asks for its printer's file (where no printer is
+    // installed) before anything is read.
     RunResult run(clsReportParams& request, Output output, QWidget* viewerParent = nullptr,
         std::unique_ptr<rpt::ReportDesign> design = nullptr);
 
 private:
     void showPages(clsReportParams& request, rpt::ReportDesign& design, QWidget* parent, RunResult& result);
-    void printPages(rpt::ReportDesign& design, RunResult& result);
+    void printPages(rpt::ReportDesign& design, QPrinter& printer, RunResult& result);
     void writeSpreadsheet(clsReportParams& request, RunResult& result);
     // Lays the design out under a progress; false when the user cancelled. Throws when the layout fails.
     bool layOutWithProgress(rpt::ReportDesign& design, rpt::LaidOutReport* laidOut);

@@ -18,6 +18,8 @@ using mdlParashot::GetResString;
 namespace {
 // The text searched for is not on the pages from the one shown to the report's end.
 constexpr int kNotFound = 4650;
+// The wait dialog's title during a search.
+constexpr int kSearching = 4712;
 } // namespace
 
 frmRepSearch::frmRepSearch(QWidget* parent)
@@ -71,6 +73,7 @@ void frmRepSearch::cmdFindNext_Click()
     bool found = false;
     {
         ReportProgressDialog progress(this);
+        progress.setTitle(GetResString(kSearching));
         const PrintProgressShown pages(progress);
         found = crViewer->searchForText(txtSearchFor->text());
     }

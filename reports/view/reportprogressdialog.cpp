@@ -3,6 +3,7 @@
 #include "ui/frmprogressdlg.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 
 ReportProgressDialog::ReportProgressDialog(QWidget* owner)
@@ -12,6 +13,12 @@ ReportProgressDialog::ReportProgressDialog(QWidget* owner)
 }
 
 ReportProgressDialog::~ReportProgressDialog() { delete m_dialog; }
+
+void ReportProgressDialog::setTitle(const QString& text)
+{
+    m_dialog->setWindowTitle(text);
+    m_dialog->lblWaitMessage()->setText(text);
+}
 
 void ReportProgressDialog::show()
 {

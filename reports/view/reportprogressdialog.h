@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+class QString;
 class QWidget;
 class frmProgressDlg;
 
@@ -16,6 +17,8 @@ public:
     explicit ReportProgressDialog(QWidget* owner);
     ~ReportProgressDialog() override;
 
+    // The dialog's title and words, where the wait is not for a report to be made.
+    void setTitle(const QString& text);
     void show() override;
     void close() override;
     void setRange(int minimum, int maximum) override;

@@ -81,8 +81,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // search that found its text no more up to the report's end, and one of a Hebrew day chosen
     // outside the days a date box takes and one of a database file replaced under the program, named
     // before the engine's own reason, one of a copy of another installation that holds this one's
-    // database, and one of a database path longer than the settings file gives back whole
-    EXPECT_EQ(table.size(), 1151);
+    // database, and one of a database path longer than the settings file gives back whole, and two
+    // of the receipts a run has chosen and numbered so far and one of a search's wait
+    EXPECT_EQ(table.size(), 1154);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

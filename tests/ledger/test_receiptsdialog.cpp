@@ -309,9 +309,9 @@ TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
     EXPECT_EQ(dialog.wndReportControl->rowCount(), 0); // the numbered row leaves the grid
 }
 
-// The grid of receipts for others, the dialog run by its exec() in the right-to-left window: every
-// cell and heading reads from the right edge of its column, as in the lists, and the date column shows
-// its whole date and heading.
+// The grid of receipts for others, the dialog run by its exec() in the right-to-left window: it is
+// read once its tab shows (the dialog opens on the members tab); every cell and heading reads from the
+// right edge of its column, as in the lists, and the date column shows its whole date and heading.
 TEST_F(ReceiptsDialogTest, TheOthersGridReadsFromTheRightAndShowsWholeDates)
 {
     gdbMain->Execute(
@@ -319,6 +319,8 @@ TEST_F(ReceiptsDialogTest, TheOthersGridReadsFromTheRightAndShowsWholeDates)
     frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     QStringList faults;
     QTimer::singleShot(0, &dialog, [&] {
+        if (dialog.wndReportControl->rowCount() != 0)
+            faults << "the grid was read before its tab showed";
         dialog.RecTrgTabs->setCurrentIndex(1);
         QTableView* view = dialog.wndReportControl->view();
         const QAbstractItemModel* model = view->model();
@@ -358,7 +360,8 @@ TEST_F(ReceiptsDialogTest, TheOthersGridReadsFromTheRightAndShowsWholeDates)
 // name that leads through links writes the file the system leads it to (a relative link inside a
 // folder reached through a link leads from the folder reached), and no other. A cancelled file
 // dialog prints and numbers nothing; a file that cannot be written is told in Hebrew with its
-// cause, and nothing is numbered.
+// cause, and nothing is numbered. Printed at once, the file is asked for before the receipts are read
+// and laid out, which at a large run takes minutes.
 TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsOnPaper)
 {
     struct Case
@@ -409,19 +412,29 @@ TEST_F(ReceiptsDialogTest, WithoutAPrinterReceiptsGoToTheNamedPdfFileNumberedAsO
     };
     const Case* now = nullptr;
     int fileDialogs = 0;
+    bool rowsRead = false; // the run has begun to read and lay out its receipts
     const rpt::PdfFileDialog oldFileDialog = rpt::setPdfFileDialog([&](QWidget*) {
         ++fileDialogs;
+        if (!now->viaViewer) { // printed at once
+            EXPECT_FALSE(rowsRead) << "the file is asked for before the receipts are read and laid out";
+        }
         return now->typed ? m_dir.filePath(QString::fromUtf8(now->typed)) : QString();
     });
     frmProduceReceipts::setPrinterSource(
         [&] { return now->printer ? pdfPrinter(m_dir.filePath(QStringLiteral("paper.pdf"))) : pdfPrinter(); });
     frmProduceReceipts::setDirectPrinter(rpt::printLaidOutReport);
     frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+    const auto makeProgress = dialog.runner().makeProgress;
+    dialog.runner().makeProgress = [&] {
+        rowsRead = true;
+        return makeProgress();
+    };
     dialog.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         now = &c;
         fileDialogs = 0;
+        rowsRead = false;
         m_confirm = c.confirm;
         m_beforeConfirm = c.takenMeanwhile ? std::function<void()>([this] {
             gdbMain->Execute(
@@ -1265,4 +1278,75 @@ TEST_F(ReceiptsDialogTest, ALongRunCountsItsReceiptsWhileItPreparesThemAndItsCan
                   QStringLiteral("Select Count(*) from Accountancy where MemberID=? and AutoReceiptID Is Not Null"),
                   { peretz }),
         0);
+}
+
+// The choice of a run's rows and the numbering after a confirmed print each show the wait dialog,
+// painted, without Cancel, counting the receipts chosen or numbered, and let the window events run
+// while they work: a timer fires during each. The rows get the same numbers, in print order, as
+// they always did; a row that can no longer be numbered stops the numbering at its row, and no row
+// keeps a number.
+TEST_F(ReceiptsDialogTest, TheChoiceAndTheNumberingCountTheirReceiptsWhileTheWindowEventsRun)
+{
+    const int peretz = addMember(QStringLiteral("פרץ"), QStringLiteral("יוסף"));
+    constexpr int kReceipts = 300;
+    std::vector<int> rows;
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < kReceipts; ++i)
+            rows.push_back(addMoney(peretz, TransactionType::MemPayment, 10 + i, day(2024, 4, 1)));
+        txn.commit();
+    }
+    // "... %%%1 ...": the words around the count of receipts chosen so far.
+    const QStringList chosenWords = T(4711).split(QStringLiteral("%%%1"));
+    ASSERT_EQ(chosenWords.size(), 2);
+    ASSERT_FALSE(chosenWords[0].isEmpty()) << "the text is in the library";
+    const auto chosenSoFar = [&](const QString& text) {
+        return text.startsWith(chosenWords[0]) && text.endsWith(chosenWords[1])
+            && text.size() > chosenWords[0].size() + chosenWords[1].size();
+    };
+    const QString firstNumbered
+        = mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(4710), QStringLiteral("1"), 1), QString::number(kReceipts), 2);
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+    dialog.show();
+    for (const bool lastRowDeleted : { true, false }) {
+        SCOPED_TRACE(lastRowDeleted ? "the last row deleted meanwhile" : "every row numbered");
+        chooseMembers(dialog, { peretz });
+        m_messages.clear();
+        // What the wait dialog shows each time a timer fires while it is up.
+        int chosenSeen = 0, numberedSeen = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<frmProgressDlg*>(QApplication::activeModalWidget());
+            if (!wait || wait->cmdCancel()->isVisible())
+                return; // none, or a wait dialog of the print
+            const QString text = wait->lblWaitMessage()->text();
+            chosenSeen += chosenSoFar(text);
+            numberedSeen += text == firstNumbered;
+        });
+        m_beforeConfirm = [&] {
+            if (lastRowDeleted)
+                gdbMain->Execute(
+                    QStringLiteral("Update Accountancy set IsDeleted=-1 where AccountancyID=?"), { rows.back() });
+        };
+        watch.start(0);
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        watch.stop();
+        // Once as the dialog shows, then at least once while the rows are read.
+        EXPECT_GE(chosenSeen, 2) << "no timer fired while the rows were chosen";
+        EXPECT_GE(numberedSeen, 1) << "no timer fired while the receipts were numbered";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<frmProgressDlg*>(w) && w->isVisible()) << "the wait dialog stays open";
+        for (int i = 0; i < kReceipts; ++i)
+            ASSERT_EQ(number(rows[size_t(i)]),
+                lastRowDeleted ? QString() : QStringLiteral("%1").arg(42 + i, 9, 10, QLatin1Char('0')))
+                << "row " << i;
+        if (lastRowDeleted) {
+            EXPECT_EQ(m_messages.last(),
+                T(4198) + QStringLiteral("\r\n") + mdlGUI::FillSubject(T(4664), QString::number(rows.back()), 1));
+            gdbMain->Execute(
+                QStringLiteral("Update Accountancy set IsDeleted=0 where AccountancyID=?"), { rows.back() });
+        }
+        m_beforeConfirm = {};
+        dialog.LoadData(false, true);
+    }
 }

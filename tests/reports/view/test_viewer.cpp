@@ -744,11 +744,13 @@ TEST_F(ViewerTest, ASearchThatFindsNothingMoreTellsSoAndTheNextStartsFromThePage
     }
 }
 
-// The search of a long report walks its pages as they are laid out, under the wait dialog: the
-// window's events run while it searches, and the dialog's Cancel stops it well before the report's
+// The search of a long report walks its pages as they are laid out, under the wait dialog titled for
+// a search: the window's events run while it searches, and the dialog's Cancel stops it well before the report's
 // end, the viewer on its page with nothing told.
 TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBeforeTheEnd)
 {
+    const HebrewTexts hebrew;
+    ASSERT_FALSE(mdlParashot::GetResString(4712).isEmpty()) << "the text is in the library";
     // Long enough that the background layout cannot reach the end between the Cancel and the next
     // search, however the steps of this script are spread out by a busy machine.
     auto d = longDesign(300000); // 60,000 pages
@@ -764,6 +766,7 @@ TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBefore
     int foundPage = -1;
     bool layingOutBeforeFound = false;
     bool layingOutWhenFound = false;
+    QString waitTitle;
     std::vector<Step> steps;
     steps.push_back({ [&] { return view.isVisible(); }, [&] { view.command(kFindCommand)->trigger(); } });
     steps.push_back({ [] { return shownWindow<frmRepSearch>() != nullptr; },
@@ -779,6 +782,7 @@ TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBefore
             ASSERT_FALSE(searchReturned) << "the wait dialog showed";
             turnsWhenCancelled = loop->turns;
             pagesWhenCancelled = view.CRViewer1->pagesLaidOut();
+            waitTitle = shownWindow<frmProgressDlg>()->windowTitle();
             QTest::mouseClick(shownWindow<frmProgressDlg>()->cmdCancel(), Qt::LeftButton);
         } });
     // A text of a near page is found without waiting for the report's end.
@@ -798,6 +802,7 @@ TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBefore
     view.exec();
     EXPECT_TRUE(script.done());
     EXPECT_GT(turnsWhenCancelled, 0) << "the event loop turns while the search runs";
+    EXPECT_EQ(waitTitle, mdlParashot::GetResString(4712)) << "the wait dialog is titled for a search";
     EXPECT_GT(pagesWhenCancelled, 0);
     EXPECT_TRUE(layingOutWhenStopped) << "the search stopped before the report's end";
     EXPECT_EQ(pageAfterCancel, 1);
