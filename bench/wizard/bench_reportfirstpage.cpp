@@ -18,7 +18,11 @@
 // no page holds once page 1 shows, and its wait dialog's Cancel is pressed five seconds later: the
 // longest stretch frozen while it searches and the time from Cancel to the search stopped.
 //
-//   bench_reportfirstpage [--members=N] [--synagogue=FOLDER] [--receipts | --last-page | --search]
+// With --numbering, the receipts dialog opened, then the receipts of every member printed at once to
+// a printer that takes them at once, and numbered: the opening, the choice of the rows and the
+// numbering, each with its longest stretch frozen. It numbers the synagogue's receipts: give it a copy.
+//
+//   bench_reportfirstpage [--members=N] [--synagogue=FOLDER] [--receipts | --numbering | --last-page | --search]
 //       (FOLDER: a synagogue made by make_synagogue, used in place of a new one; its working table
 //       is written by the run; TAMREL_BENCH_SHOTS=DIR saves pictures of the screen in DIR, on the
 //       platform that QT_QPA_PLATFORM names, offscreen unless set)
@@ -29,7 +33,9 @@
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/msgbox.h"
+#include "core/texts.h"
 #include "ledger/frmproducereceipts.h"
+#include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/run/reportkind.h"
 #include "reports/view/frmreportview.h"
@@ -45,6 +51,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -340,6 +347,71 @@ ReceiptsShown receipts()
     return shown;
 }
 
+// The receipts dialog opened, then the receipts of every member printed at once (to a printer that
+// takes them at once) and numbered: each span with its longest stretch without events.
+struct NumberingShown
+{
+    double opened = 0, openedLongest = 0; // the dialog made and shown
+    double chosen = 0, chosenLongest = 0; // Print pressed to the run's rows chosen
+    double numbered = 0, numberedLongest = 0; // the numbering confirmed to its end
+    qint64 receipts = 0;
+};
+
+NumberingShown numbering(const QString& folder)
+{
+    NumberingShown shown;
+    QElapsedTimer clock;
+    clock.start();
+    LoopWatch watch(clock);
+    watch.beginSpan();
+    qint64 start = clock.nsecsElapsed();
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+    dialog.show();
+    QCoreApplication::processEvents();
+    shown.opened = (clock.nsecsElapsed() - start) / 1e9;
+    shown.openedLongest = watch.longest();
+    dialog.OptionSmall->setChecked(true);
+    dialog.optSelAll->setChecked(true);
+    QCoreApplication::processEvents();
+    frmProduceReceipts::setPrinterSource([folder] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(folder + QStringLiteral("/receipts.pdf"));
+        return printer;
+    });
+    frmProduceReceipts::setDirectPrinter([](const rpt::LaidOutReport&, QPrinter&, rpt::PrintFailure*) { return true; });
+    dialog.runner().makeProgress = [&] {
+        if (shown.chosen == 0) {
+            shown.chosen = (clock.nsecsElapsed() - start) / 1e9;
+            shown.chosenLongest = watch.longest();
+        }
+        return std::make_unique<ReportProgressDialog>(&dialog);
+    };
+    qint64 confirmed = -1;
+    if (mdlParashot::GetResString(2189).isEmpty())
+        fail(QStringLiteral("the texts are not loaded"));
+    mdlGUI::setMsgBoxHandler([&](const QString& prompt, int, const QString&) -> int {
+        if (prompt == mdlParashot::GetResString(2186))
+            return mdlGUI::vbYes;
+        if (prompt == mdlParashot::GetResString(2189)) {
+            confirmed = clock.nsecsElapsed();
+            watch.beginSpan();
+            return mdlGUI::vbYes;
+        }
+        fail(QStringLiteral("the receipts were not numbered: ") + prompt);
+    });
+    start = clock.nsecsElapsed();
+    watch.beginSpan();
+    dialog.cmdSubmit->click();
+    if (confirmed < 0)
+        fail(QStringLiteral("the receipts were not printed"));
+    shown.numbered = (clock.nsecsElapsed() - confirmed) / 1e9;
+    shown.numberedLongest = watch.longest();
+    shown.receipts = mdlDB::GetLongFromSql(
+        *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null"));
+    return shown;
+}
+
 // The first receipt at its least: its row read by plain SQLite and its texts drawn with QPainter.
 double receiptsBaseline(const QString& folder)
 {
@@ -405,6 +477,8 @@ double baseline(const QString& folder, int rowsOnPage)
     return time.nsecsElapsed() / 1e9;
 }
 
+bool g_numbering = false;
+
 QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
 {
     QString folder;
@@ -414,6 +488,8 @@ QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
             folder = QString::fromLocal8Bit(argv[i] + 12);
         else if (std::strcmp(argv[i], "--receipts") == 0)
             *receipts = true;
+        else if (std::strcmp(argv[i], "--numbering") == 0)
+            g_numbering = true;
         else if (std::strcmp(argv[i], "--last-page") == 0)
             g_afterPageOne = AfterPageOne::LastPage;
         else if (std::strcmp(argv[i], "--search") == 0)
@@ -443,6 +519,22 @@ int main(int argc, char** argv)
     mdlGUI::setMsgBoxHandler([](const QString& prompt, int, const QString&) -> int {
         fail(QStringLiteral("the ledger report did not show: ") + prompt);
     });
+    if (g_numbering) {
+        const NumberingShown shown = numbering(folder);
+        std::printf("%-9s %-40s %9s %12s\n", "side", "span", "seconds", "longest ms");
+        std::printf(
+            "%-9s %-40s %9.2f %12.1f\n", "ours", "receipts dialog opened", shown.opened, shown.openedLongest * 1000);
+        std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "Print pressed to the rows chosen", shown.chosen,
+            shown.chosenLongest * 1000);
+        std::printf("%-9s %-40s %9.2f %12.1f   (%lld receipts)\n", "ours", "numbering confirmed to its end",
+            shown.numbered, shown.numberedLongest * 1000, static_cast<long long>(shown.receipts));
+        bench::printFigure("receipts dialog longest frozen opening", shown.openedLongest * 1000, std::nan(""));
+        bench::printFigure("receipts rows chosen longest frozen", shown.chosenLongest * 1000, std::nan(""));
+        bench::printFigure("receipts numbering longest frozen", shown.numberedLongest * 1000, std::nan(""));
+        g_oAppConf.reset();
+        mdlDB::CloseMainDatabase();
+        return 0;
+    }
     if (receiptsOnly) {
         const ReceiptsShown shown = receipts();
         const double plain = receiptsBaseline(folder);
