@@ -1320,8 +1320,10 @@ TEST_F(ReceiptsDialogTest, TheChoiceAndTheNumberingCountTheirReceiptsWhileTheWin
             if (!wait || wait->cmdCancel()->isVisible())
                 return; // none, or a wait dialog of the print
             const QString text = wait->lblWaitMessage()->text();
-            chosenSeen += chosenSoFar(text);
-            numberedSeen += text == firstNumbered;
+            if (chosenSoFar(text) && chosenSeen++ == 0 && !lastRowDeleted)
+                screenshot(*wait, QStringLiteral("receipts-rows-chosen-wait"));
+            if (text == firstNumbered && numberedSeen++ == 0 && !lastRowDeleted)
+                screenshot(*wait, QStringLiteral("receipts-numbering-wait"));
         });
         m_beforeConfirm = [&] {
             if (lastRowDeleted)
