@@ -40,6 +40,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace members;
 
 namespace {
@@ -631,6 +633,16 @@ void frmEnrollment::LoadMember()
     m_storedPicturePath = d.storedPicturePath;
     m_asRead = d.asRead;
     m_keptAsStored = d.keptAsStored;
+    // A stored Hebrew birthday or wedding day that is not its civil date's is the day the lists show
+    // and keep: the card names it, and an OK that leaves the date stores both as they were.
+    m_hebrewDaysKept.clear();
+    if (!isNew && !m_draftToShow)
+        for (const auto& [date, day, month, year] :
+            { std::tuple { "BirthdayDate", "HebBirthdayDay", "HebBirthdaymonth", "HebBirthdayYear" },
+                { "MarriageDate", "HebMarriageDay", "HebMarriageMonth", "HebMarriageYear" } })
+            if (const auto text = storedHebrewDayThatDiffers(m_ctx.cal(), d.asRead, date, day, month, year);
+                text && !d.keptAsStored.contains(QString::fromLatin1(date)))
+                m_hebrewDaysKept.insert(QString::fromLatin1(date), *text);
     tellKeptAsStored();
     m_sPicturePath = d.picturePath;
     m_bPictureIsChanged = d.pictureChanged;
@@ -660,10 +672,15 @@ void frmEnrollment::tellKeptAsStored()
         { "ShevetID", 1615 }, { "MinyanIndex", 1653 }, { "MembershipTypeID", 1654 }, { "Percent", 1655 },
         { "lng2", 3275 }, { "Marrid", 1619 }, { "SpouseID", 1662 }, { "MarriageDate", 1663 } };
     QList<mdlDB::KeptField> kept;
-    for (const auto& [column, caption] : captions)
+    for (const auto& [column, caption] : captions) {
         if (const auto value = m_keptAsStored.constFind(QString::fromLatin1(column));
             value != m_keptAsStored.constEnd())
             kept.append({ T(caption), value->second });
+        // The Hebrew day stored beside the date, where the card shows the date's own.
+        if (const auto hebrew = m_hebrewDaysKept.constFind(QString::fromLatin1(column));
+            hebrew != m_hebrewDaysKept.constEnd())
+            kept.append({ T(QLatin1String(column) == QLatin1String("BirthdayDate") ? 1549 : 1550), *hebrew });
+    }
     if (!kept.isEmpty())
         mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
             QStringLiteral("frmEnrollment::LoadMember: stored values kept"), mdlGUI::vbExclamation);

@@ -106,6 +106,8 @@ private:
     QString m_storedPicturePath;
     mdlDB::RowAsRead m_asRead; // the member's row as LoadMember read it
     QMap<QString, std::pair<QVariant, QVariant>> m_keptAsStored; // codes kept as stored (MemberDraft)
+    // The stored Hebrew days that are not their civil dates' (by the date's column), as the notice names them.
+    QMap<QString, QString> m_hebrewDaysKept;
     QSet<int> m_storedRoles; // the roles and mailing lists as LoadMember read them
     QSet<int> m_storedMailingLists;
     bool m_bLoaded = false;

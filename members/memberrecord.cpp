@@ -7,12 +7,15 @@
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "hebrewcalendar.h"
+#include "memberevents.h"
 #include "platform/win/regularfile.h"
 #include "storedvalues.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <tuple>
 
 namespace members {
 
@@ -116,6 +119,23 @@ bool namesNoSpouse(const QVariant& stored)
     return ok && (number == 0 || number == -1);
 }
 
+std::optional<QString> storedHebrewDayThatDiffers(const HebrewCalendar& cal, const mdlDB::RowAsRead& asRead,
+    const char* dateColumn, const char* dayColumn, const char* monthColumn, const char* yearColumn)
+{
+    const auto column
+        = [&](const char* name) { return mdlDB::columnAsRead(asRead, QString::fromLatin1(name)).value_or(QVariant()); };
+    const QDateTime date = dateFromVariant(column(dateColumn));
+    const std::optional<int> day = storedHebrewDay(column(dayColumn));
+    const std::optional<int> month = storedHebrewMonth(column(monthColumn));
+    const std::optional<qint32> year = mdlDB::storedCode(column(yearColumn));
+    if (!date.isValid() || !day || !month || !year || *year <= 0)
+        return std::nullopt;
+    const HebDate stored { *day, *month, int(*year) };
+    if (hebrewOfEvening(cal, date) == stored)
+        return std::nullopt;
+    return dayText(*day) + u' ' + monthText(*month) + u' ' + QString::number(*year);
+}
+
 MemberDraft loadMember(db::Database& db, long long memberId)
 {
     // The card's values and the row as read are one state of the row.
@@ -150,6 +170,13 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     };
     d.tribe = code("ShevetID", kTribeOfNull);
     d.status = code("Marrid", kStatusOfNull);
+    // A whole number that no button names checks none and is named as stored, as a code that is not
+    // whole is; the card stores it again while no button is chosen.
+    for (const auto& [column, shown, count] : { std::tuple { "ShevetID", d.tribe, 3 }, { "Marrid", d.status, 4 } }) {
+        const QString name = QString::fromLatin1(column);
+        if (!d.keptAsStored.contains(name) && !vb::IsNull(st.value(name)) && (shown < 0 || shown >= count))
+            d.keptAsStored.insert(name, { QVariant(shown), st.value(name) });
+    }
     // The minyan, the membership type, the Adar custom and the portion are kept as stored: a code
     // that names no entry is shown as its number by the card and stored again as it was.
     d.minyan = code("MinyanIndex", kMinyanOfNull);
@@ -463,9 +490,17 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     setText("City", d.city);
     setText("Country", d.country);
     setText("Zip", d.zip);
+    // A date the user left as the card read it: its civil and Hebrew days stay as stored, a Hebrew
+    // day that is not the civil date's (the day that is kept) or a Null one too.
+    const auto dateAsRead = [&](const char* column, const QDateTime& now) {
+        const std::optional<QVariant> stored = asRead(column);
+        return !isNew && stored && dateFromVariant(*stored) == (now.isValid() ? now : QDateTime());
+    };
     // A birth date kept as stored keeps its Hebrew day as stored too.
     if (keptUnchanged("BirthdayDate", dateToVariant(d.birth))) {
         set("BirthdayDate", dateToVariant(d.birth));
+    } else if (dateAsRead("BirthdayDate", d.birth)) {
+        // Nothing of the birth date is written.
     } else if (d.birth.isValid()) {
         const HebDate h = hebrewOfEvening(cal, d.birth);
         set("BirthdayDate", vb::toSerialDate(d.birth));
@@ -478,8 +513,22 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     }
     set("Parasha", d.parasha >= 0 ? QVariant(d.parasha) : QVariant());
     set("FemilyHead", d.familyHead);
+    // A stored status that names none of the card's (Null, which the card shows as single, or a
+    // number no button names) and that the user left as it was tells nothing of the spouse and the
+    // marriage: they stay as stored, and no other member's spouse link to this one is touched.
+    const bool statusUnknownAsRead = [&] {
+        const std::optional<QVariant> stored = asRead("Marrid");
+        if (isNew || !stored)
+            return false;
+        if (const auto number = mdlDB::storedCode(*stored); number && *number >= 0 && *number <= 3)
+            return false;
+        const QVariant written = mdlDB::valueOverRowAsRead(d.asRead, QStringLiteral("Marrid"), d.status, kStatusOfNull);
+        return vb::IsNull(*stored) ? vb::IsNull(written) : keptUnchanged("Marrid", written);
+    }();
     QVariant spouse, marriage, hebDay, hebMonth, hebYear;
-    if (d.familyHead && (d.status == 1 || d.status == 3)) {
+    if (statusUnknownAsRead) {
+        // Nothing of the spouse or the marriage is written.
+    } else if (d.familyHead && (d.status == 1 || d.status == 3)) {
         if (d.spouseId >= 0)
             spouse = d.spouseId;
         marriage = nullIfInvalid(d.marriage);
@@ -492,11 +541,13 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     }
     // A stored "no spouse" (namesNoSpouse) stays as stored while the card writes none.
     const std::optional<QVariant> spouseAsRead = asRead("SpouseID");
-    if (isNew || !spouse.isNull() || !spouseAsRead || !namesNoSpouse(*spouseAsRead))
+    if (!statusUnknownAsRead && (isNew || !spouse.isNull() || !spouseAsRead || !namesNoSpouse(*spouseAsRead)))
         set("SpouseID", spouse);
     const bool marriageKept = keptUnchanged("MarriageDate", marriage);
-    set("MarriageDate", marriage);
-    if (!marriageKept) {
+    const bool marriageAsRead = !marriageKept && dateAsRead("MarriageDate", dateFromVariant(marriage));
+    if (!statusUnknownAsRead && !marriageAsRead)
+        set("MarriageDate", marriage);
+    if (!statusUnknownAsRead && !marriageKept && !marriageAsRead) {
         set("HebMarriageDay", hebDay);
         set("HebMarriageMonth", hebMonth);
         set("HebMarriageYear", hebYear);
@@ -548,7 +599,7 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     }
     if (!d.familyHead)
         db.Execute(QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { id });
-    if (d.status == 0 || d.status == 2)
+    if (!statusUnknownAsRead && (d.status == 0 || d.status == 2))
         db.Execute(QStringLiteral("UPDATE Members SET SpouseID=Null WHERE SpouseID=?"), { id });
     return id;
 }

@@ -94,6 +94,13 @@ std::optional<Refusal> validateMember(const MemberDraft& draft);
 // window's choice of none).
 bool namesNoSpouse(const QVariant& stored);
 
+// The Hebrew day stored beside a stored civil date (columns of asRead) when it is not that date's:
+// the day the date is kept on, as the lists show it, named as stored ("ט סיוון 5718" in the UI
+// language) for the card's notice. None when they agree, or when the date or any Hebrew part is Null
+// or names none.
+std::optional<QString> storedHebrewDayThatDiffers(const HebrewCalendar& cal, const mdlDB::RowAsRead& asRead,
+    const char* dateColumn, const char* dayColumn, const char* monthColumn, const char* yearColumn);
+
 // Reads a member's row into a draft; throws db::DbError when the row is missing.
 MemberDraft loadMember(db::Database& db, long long memberId);
 HeadValues loadHeadValues(db::Database& db, long long memberId);

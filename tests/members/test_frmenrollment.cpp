@@ -5,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "members/frmenrollment.h"
+#include "members/memberevents.h"
 #include "members/nullabledateedit.h"
 #include "members/storedvalues.h"
 #include "platform/db/jetdate.h"
@@ -1065,15 +1066,73 @@ TEST_F(CardTest, RolesAndMailingListsTheListsDoNotOfferAreKeptByItsOk)
 TEST_F(CardTest, StoredTribeAndStatusThatNameNoButtonAreKeptByAnOkThatDidNotChangeThem)
 {
     QStringList checked;
-    okWithoutAChange({ { "ShevetID", 7 }, { "Marrid", 9 } }, [&](frmEnrollment& card) {
-        for (QRadioButton* b : card.findChildren<QRadioButton*>())
-            if (b->isChecked()
-                && (b->objectName().startsWith("optStatus") || b->objectName() == "optCohen"
-                    || b->objectName() == "optLevi" || b->objectName() == "optIsrael"))
-                checked << b->objectName();
-        screenshot(card, "member-card-tribe-and-status-that-name-no-button");
-    });
+    QVariantMap row { { "Family", "Katz" }, { "FirstName", "Dan" }, { "ShevetID", 7 }, { "Marrid", 9 } };
+    const long long id = addMember(row);
+    const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+    EXPECT_EQ(runCardAndOk(id,
+                  [&](frmEnrollment& card) {
+                      for (QRadioButton* b : card.findChildren<QRadioButton*>())
+                          if (b->isChecked()
+                              && (b->objectName().startsWith("optStatus") || b->objectName() == "optCohen"
+                                  || b->objectName() == "optLevi" || b->objectName() == "optIsrael"))
+                              checked << b->objectName();
+                      screenshot(card, "member-card-tribe-and-status-that-name-no-button");
+                  }),
+        int(QDialog::Accepted));
     EXPECT_TRUE(checked.isEmpty()) << checked.join(" ").toStdString();
+    // Each is named as stored in the card's notice, as a code that is not whole is.
+    EXPECT_EQ(m_prompts.join(" | ").toStdString(),
+        mdlDB::keptFieldsNotice({ { T(1615), qlonglong(7) }, { T(1619), qlonglong(9) } }).toStdString());
+    EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
+}
+
+// A family head whose stored status names none of the card's (Null, shown as single; a number no
+// button names; a real that is not whole), with a spouse and a marriage date whose Hebrew day differs
+// from the civil one, and a wife whose row names him: an OK without a change leaves both rows as
+// stored, where it erased his spouse, marriage date and Hebrew marriage day, and for Null the wife's
+// link to him. A status the user chooses still does what it does: divorced clears both links.
+TEST_F(CardTest, AnOkWithoutAChangeOverAStatusThatNamesNoneKeepsTheSpouseAndTheMarriage)
+{
+    const struct
+    {
+        const char* name;
+        QVariant status;
+        bool told;
+    } cases[] = {
+        { "a status that holds Null", QVariant(), false },
+        { "a status no button names", qlonglong(99), true },
+        { "a status that is not whole", 2.6, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        const long long wife
+            = addMember({ { "Family", "Levi" }, { "FirstName", "Dina" }, { "Gender", 0 }, { "Marrid", 1 } });
+        const members::HebDate wedding = members::hebrewOfEvening(context().cal(), members::dateFromVariant(33886.0));
+        const long long head = addMember({ { "Family", "Levi" }, { "FirstName", "Avi" }, { "Gender", -1 },
+            { "FemilyHead", -1 }, { "SpouseID", wife }, { "MarriageDate", 33886.0 }, { "HebMarriageDay", wedding.day },
+            { "HebMarriageMonth", wedding.month }, { "HebMarriageYear", wedding.year } });
+        m_db->Execute(QStringLiteral("UPDATE Members SET Marrid=? WHERE MemberID=?"), { c.status, head });
+        m_db->Execute(QStringLiteral("UPDATE Members SET SpouseID=? WHERE MemberID=?"), { head, wife });
+        const QString headBefore = testsupport::storedRow(*m_db, "Members", "MemberID", head);
+        const QString wifeBefore = testsupport::storedRow(*m_db, "Members", "MemberID", wife);
+        EXPECT_EQ(runCardAndOk(head, [](frmEnrollment&) {}), int(QDialog::Accepted));
+        if (c.told)
+            EXPECT_EQ(
+                m_prompts.join(" | ").toStdString(), mdlDB::keptFieldsNotice({ { T(1619), c.status } }).toStdString());
+        else
+            EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", head).toStdString(), headBefore.toStdString());
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", wife).toStdString(), wifeBefore.toStdString());
+        // Divorced, chosen by the user, clears his spouse and marriage and her link to him.
+        m_prompts.clear();
+        EXPECT_EQ(runCardAndOk(head, [&](frmEnrollment& card) { child<QRadioButton>(card, "optStatus2")->click(); }),
+            int(QDialog::Accepted));
+        EXPECT_EQ(member(head, "Marrid").toInt(), 2);
+        for (const char* column : { "SpouseID", "MarriageDate", "HebMarriageDay" })
+            EXPECT_EQ(member(head, QString("typeof(%1)").arg(column)).toString(), "null") << column;
+        EXPECT_EQ(member(wife, "typeof(SpouseID)").toString(), "null");
+    }
 }
 
 // An OK without a change stores every column as it was read: a spouse stored as 0 (no member) and
@@ -1229,6 +1288,66 @@ TEST_F(CardTest, AStoredSpouseTheCardCannotShowIsToldAndKeptByAnOkWithoutAChange
         EXPECT_EQ(member(id, "SpouseID").toLongLong(), spouse.toLongLong());
         m_db->Execute(QStringLiteral("UPDATE Members SET SpouseID=Null WHERE MemberID=?"), { id });
     }
+}
+
+// A stored Hebrew birthday or wedding day that is not its civil date's (5 Iyar 5724 beside 14.3.1964,
+// which is 1 Nisan) is the day the lists show and keep: the card, run as its callers run it, names it
+// in its notice, and an OK without a change leaves the whole row as stored, where it wrote 1 Nisan over
+// it without a word; Null Hebrew columns beside a date stay Null, where the date's Hebrew day was
+// written into them. A birth date the user changes is stored with its own Hebrew day.
+TEST_F(CardTest, AnOkWithoutAChangeKeepsTheStoredHebrewDaysOfItsDates)
+{
+    const QString iyar = members::dayText(5) + ' ' + members::monthText(2) + " 5724";
+    const struct
+    {
+        const char* name;
+        QVariantMap stored;
+        QList<mdlDB::KeptField> told;
+    } cases[] = {
+        { "a Hebrew birthday that is not the date's",
+            { { "BirthdayDate", 23450.0 }, { "HebBirthdayDay", 5 }, { "HebBirthdaymonth", 2 },
+                { "HebBirthdayYear", 5724 } },
+            { { T(1549), iyar } } },
+        { "Null Hebrew columns beside a birth date", { { "BirthdayDate", 23450.0 } }, {} },
+        { "the date's own Hebrew day",
+            { { "BirthdayDate", 23450.0 }, { "HebBirthdayDay", 1 }, { "HebBirthdaymonth", 1 },
+                { "HebBirthdayYear", 5724 } },
+            {} },
+        { "a Hebrew wedding day that is not the date's",
+            { { "Marrid", 1 }, { "FemilyHead", -1 }, { "MarriageDate", 23450.0 }, { "HebMarriageDay", 5 },
+                { "HebMarriageMonth", 2 }, { "HebMarriageYear", 5724 } },
+            { { T(1550), iyar } } },
+        { "Null Hebrew columns beside a wedding day",
+            { { "Marrid", 1 }, { "FemilyHead", -1 }, { "MarriageDate", 23450.0 } }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        QVariantMap row { { "Family", "Adler" }, { "FirstName", "Raphael" }, { "Gender", -1 } };
+        row.insert(c.stored);
+        const long long id = addMember(row);
+        const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+        EXPECT_EQ(runCardAndOk(id,
+                      [&](frmEnrollment& card) {
+                          if (!c.told.isEmpty() && c.told[0].caption == T(1549))
+                              screenshot(card, "member-card-stored-hebrew-birthday");
+                      }),
+            int(QDialog::Accepted));
+        EXPECT_EQ(m_prompts.join(" | ").toStdString(),
+            c.told.isEmpty() ? std::string() : mdlDB::keptFieldsNotice(c.told).toStdString());
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
+    }
+    // A birth date typed by the user is stored with its own Hebrew day.
+    m_prompts.clear();
+    const long long id = addMember({ { "Family", "Adler" }, { "FirstName", "Dov" }, { "BirthdayDate", 23450.0 },
+        { "HebBirthdayDay", 5 }, { "HebBirthdaymonth", 2 }, { "HebBirthdayYear", 5724 } });
+    EXPECT_EQ(runCardAndOk(id,
+                  [&](frmEnrollment& card) {
+                      child<NullableDateEdit>(card, "dtBirthdayDate")->setValue(QDateTime(QDate(1964, 3, 15), QTime()));
+                  }),
+        int(QDialog::Accepted));
+    EXPECT_EQ(member(id, "HebBirthdayDay").toInt(), 2);
+    EXPECT_EQ(member(id, "HebBirthdaymonth").toInt(), 1);
 }
 
 // The Hebrew date dialog of the card's birth date, opened by its button as the user opens it, offers
