@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "core/vbconv.h"
 #include "memberevents.h"
 #include "platform/win/plaintext.h"
 #include "storedvalues.h"
@@ -112,16 +113,36 @@ void frmNewYorzite::formLoad()
         m_asRead = {};
         m_shownDate = {};
         m_hebrewKept = false;
+        m_dateShown = {};
+        m_unreadRelation = {};
         if (const auto row = loadMemorialDay(m_ctx.database(), RecID)) {
             m_asRead = row->asRead;
             mdlGUI::ShowStoredText(m_txtComment, row->name);
             m_comboRelation->setCurrentIndex(m_comboRelation->findData(row->relation));
+            // A stored relation that names no code chooses none and is kept unless the user chooses one.
+            m_unreadRelation = row->unreadRelation;
             // A stored date the picker cannot show shows today and stays as stored unless changed.
             m_shownDate = m_hdpTranslateDate->showStored(row->storedDate, QDateTime(QDate::currentDate(), QTime(0, 0)));
+            QList<mdlDB::KeptField> kept;
+            if (!vb::IsNull(m_unreadRelation))
+                kept.append({ T(457), m_unreadRelation });
+            // A stored Hebrew day that is not the civil date's is the day the memorial is kept on, as
+            // the lists show it: the picker shows it (with its own civil day), and the stored civil
+            // date is named as kept.
+            if (row->storedHebrew && !m_shownDate.kept) {
+                const members::HebDate stored = *row->storedHebrew;
+                const QDate civil = m_ctx.cal().toCivil(stored);
+                if (members::hebrewOfEvening(m_ctx.cal(), m_shownDate.shown) != stored && civil.isValid()
+                    && m_ctx.cal().toHebrew(civil) == stored) {
+                    m_hdpTranslateDate->Initialize(QDateTime(civil, QTime(0, 0)));
+                    kept.append({ T(1534), row->storedDate });
+                }
+            }
+            m_dateShown = m_hdpTranslateDate->CivDate();
             // A stored Hebrew day that names no day is shown as the date's and kept with the date
             // unless the user changes it.
             m_hebrewKept = !row->hebrewUnread.isEmpty();
-            QList<mdlDB::KeptField> kept = row->hebrewUnread;
+            kept += row->hebrewUnread;
             if (m_shownDate.kept)
                 kept.prepend({ T(1534), row->storedDate });
             if (!kept.isEmpty())
@@ -140,10 +161,12 @@ bool frmNewYorzite::save()
     day.recId = RecID;
     day.memberId = m_memberId;
     day.relation = m_comboRelation->currentIndex() >= 0 ? m_comboRelation->currentData().toInt() : -1;
+    day.relationKept = day.recId >= 0 && day.relation < 0 && !vb::IsNull(m_unreadRelation);
     day.date = m_hdpTranslateDate->CivDate();
+    // A date the user did not change keeps its civil and Hebrew days as stored (a Null Hebrew day too).
     day.dateKept = day.recId >= 0
         && (m_hdpTranslateDate->keptDateToStore(m_shownDate)
-            || (m_hebrewKept && members::sameShownDay(m_shownDate.shown, day.date)));
+            || (m_dateShown.isValid() && members::sameShownDay(m_dateShown, day.date)));
     day.name = m_txtComment->text();
     day.asRead = m_asRead;
     if (m_hdpTranslateDate->HebDayID() > 0)
@@ -155,7 +178,7 @@ bool frmNewYorzite::save()
         field->setFocus();
         return false;
     };
-    if (day.relation < 0 || day.relation > 15)
+    if (!day.relationKept && (day.relation < 0 || day.relation > 15))
         return refuse(kNoRelation, m_comboRelation);
     if (!day.date.isValid())
         return refuse(kNoDate, m_hdpTranslateDate);

@@ -1,7 +1,6 @@
 #include "memberevents.h"
 
 #include "core/db/mdldb.h"
-#include "core/log.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "storedvalues.h"
@@ -70,7 +69,14 @@ std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId)
     d.storedDate = st.storedValue(2);
     d.date = dateFromVariant(st.value(2));
     d.name = mdlDB::strClearNull(st.value(3));
+    if (!vb::IsNull(st.value(1)) && (d.relation < 0 || d.relation > 15)) {
+        d.relation = -1;
+        d.unreadRelation = st.storedValue(1);
+    }
     d.hebrewUnread = unreadHebrewDate(st.value(4), st.value(5), st.value(6));
+    if (const auto day = storedHebrewDay(st.value(4)), month = storedHebrewMonth(st.value(5)); day && month)
+        if (const auto year = mdlDB::storedCode(st.value(6)); year && *year > 0)
+            d.storedHebrew = HebDate { *day, *month, *year };
     d.asRead = readYortziteAsRead(db, recId);
     return d;
 }
@@ -95,7 +101,8 @@ bool rowExists(db::Database& db, long long recId)
 
 // when: none for a stored row whose date and Hebrew day stay as stored.
 long long writeYortzite(db::Database& db, const std::optional<HebDate>& h, long long recId, const QVariant& memberId,
-    int relation, const std::optional<QDateTime>& when, const QVariant& comment, const mdlDB::RowAsRead& asRead)
+    const QVariant& relation, const std::optional<QDateTime>& when, const QVariant& comment,
+    const mdlDB::RowAsRead& asRead)
 {
     if (recId >= 0 && rowExists(db, recId)) {
         // Another copy that stored the row since the editor read it keeps what it stored.
@@ -124,19 +131,25 @@ long long writeYortzite(db::Database& db, const std::optional<HebDate>& h, long 
 
 long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const MemorialDay& day)
 {
-    if (day.relation < 0 || day.relation > 15)
+    // A stored relation that names none is written back as it was read.
+    const std::optional<QVariant> storedRelation = day.relationKept && day.recId >= 0
+        ? mdlDB::columnAsRead(day.asRead, QStringLiteral("RelationID"))
+        : std::nullopt;
+    if (!storedRelation && (day.relation < 0 || day.relation > 15))
         throw db::DbError(QStringLiteral("no relation was chosen"));
     if (!day.date.isValid() && !day.dateKept)
         throw db::DbError(QStringLiteral("no date was chosen"));
     db::WriteTransaction txn(db);
+    const int relation = storedRelation ? -1 : day.relation;
     const QVariant comment
-        = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, day.relation) : QVariant(day.name);
+        = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, relation) : QVariant(day.name);
     // A day read with a member key that names no member keeps the key as stored.
     const std::optional<QVariant> storedMember = mdlDB::columnAsRead(day.asRead, QStringLiteral("MemberID"));
     const QVariant member = day.memberId == 0 && storedMember ? *storedMember : QVariant(day.memberId);
+    const QVariant relationToStore = storedRelation ? *storedRelation : QVariant(day.relation);
     const long long id = day.dateKept
-        ? writeYortzite(db, std::nullopt, day.recId, member, day.relation, std::nullopt, comment, day.asRead)
-        : writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, member, day.relation,
+        ? writeYortzite(db, std::nullopt, day.recId, member, relationToStore, std::nullopt, comment, day.asRead)
+        : writeYortzite(db, day.hebrew.value_or(hebrewOfEvening(cal, day.date)), day.recId, member, relationToStore,
             day.date, comment, day.asRead);
     txn.commit();
     return id;
@@ -327,11 +340,6 @@ QList<UserEvent> memberEventsOfYear(
     const bool yearIsLeap = cal.isLeapYear(year);
     for (; !st.Eof(); st.MoveNext()) {
         const long long recId = mdlDB::lngClearNull(st.value(0));
-        if (!st.value(2).isValid() || !st.value(3).isValid()) {
-            mdlPublic::WriteLog(
-                QStringLiteral("Load Yortzite Date fail: row %1 has no Hebrew date, skipped").arg(recId));
-            continue;
-        }
         const QVariant storedCode = st.value(5);
         const int code = int(mdlDB::codeClearNull(storedCode, -1));
         const QString text = mdlDB::strClearNull(st.value(1));
@@ -341,7 +349,8 @@ QList<UserEvent> memberEventsOfYear(
         const std::optional<int> storedDay = storedHebrewDay(st.value(3));
         const std::optional<int> storedMonth = storedHebrewMonth(st.value(2));
         if (!storedDay || !storedMonth) {
-            // Listed without a date, its day and month as stored.
+            // Listed without a date, its day and month as stored (a Null empty), so that it can be
+            // opened, fixed or deleted.
             const QString head = eventHead(code, text);
             if (!storedDay)
                 noteUnread(unread, kDayCaption, text, st.value(3));

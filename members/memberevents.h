@@ -44,6 +44,14 @@ struct MemorialDay
     // The stored Hebrew day, month or year that name none of their kind (unreadHebrewDate): the
     // editor tells them, and keeps them with the date unless the user changes the date.
     QList<mdlDB::KeptField> hebrewUnread;
+    // The stored Hebrew day, month and year when each names one (loadMemorialDay): the day the
+    // memorial is kept on, which the lists show.
+    std::optional<HebDate> storedHebrew;
+    // A stored relation that names none of the codes (2.6, 99, a text), as read (loadMemorialDay);
+    // relationKept: the user chose no other, and the save stores it again as it was (relation is then
+    // not read).
+    QVariant unreadRelation;
+    bool relationKept = false;
 };
 
 // True when an editor's date now is the day (and the evening or not) it was shown with: the user did
@@ -61,8 +69,8 @@ mdlDB::RowAsRead readYortziteAsRead(db::Database& db, long long recId);
 // Adds or updates the row (a recId that names no row adds one) and returns its YortziteID. A row
 // that holds other values than the day's asRead (changed since it was read) is refused with
 // mdlDB::RowChanged, writing nothing.
-// Refuses (db::DbError) a relation outside 0-15. A blank name takes the member's father's or
-// mother's name for those relations, else Null.
+// Refuses (db::DbError) a relation outside 0-15 unless the stored one is kept. A blank name takes the member's father's
+// or mother's name for those relations, else Null.
 long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const MemorialDay& day);
 void deleteYortzite(db::Database& db, long long recId);
 
@@ -110,10 +118,10 @@ QString storedMonthText(const QVariant& stored);
 QList<mdlDB::KeptField> notToldYet(const QList<mdlDB::KeptField>& fields, QSet<QString>& told);
 
 // Every anniversary of the member in Hebrew year `year`, in the order built: birthday, wedding,
-// then the Yortzite rows. A Yortzite row without a Hebrew day or month is skipped with a log line.
-// A row whose stored day, month, year or relation reads as none of its kind is listed all the same
-// (its day and month as stored, without a date; a year or relation as none) and each such field is
-// added to unread (its caption and stored value), so that one stored row never empties the list.
+// then the Yortzite rows. A row whose stored day, month, year or relation reads as none of its kind,
+// or whose day or month is Null, is listed all the same (its day and month as stored, a Null empty,
+// without a date; a year or relation as none) and each such field but a Null is added to unread (its
+// caption and stored value), so that one stored row never empties the list nor hides from it.
 QList<UserEvent> memberEventsOfYear(db::Database& db, const HebrewCalendar& cal, long long memberId, int year,
     QList<mdlDB::KeptField>* unread = nullptr);
 // The civil day on which an entry falls in the year; invalid for an entry without a day.

@@ -11,6 +11,7 @@
 #include "platform/db/jetdate.h"
 #include "tests/support/captionsfit.h"
 #include "tests/support/scriptedmsgbox.h"
+#include "tests/support/storedrow.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/updown.h"
@@ -263,7 +264,7 @@ TEST_F(MembersWidgetTest, AStoredTextLongerThanItsBoxIsShownAndKeptWhole)
     ASSERT_GT(description.size(), 20);
     execute(*m_db,
         "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-        "VALUES (?, 0, 45000, 1, 1, 5783, ?)",
+        "VALUES (?, 0, 45008, 1, 1, 5783, ?)",
         { m, name });
     execute(*m_db,
         "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
@@ -332,7 +333,7 @@ TEST_F(MembersWidgetTest, ADayAnotherCopyChangedMeanwhileIsNotOverwritten)
     const long long m = addMember({ { "HebBirthdayDay", 10 }, { "HebBirthdaymonth", 10 } });
     execute(*m_db,
         "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-        "VALUES (?, 0, 45000, 1, 1, 5783, 'Avraham')",
+        "VALUES (?, 0, 45008, 1, 1, 5783, 'Avraham')",
         { m });
     execute(*m_db,
         "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
@@ -661,6 +662,138 @@ TEST_F(MembersWidgetTest, AStoredHebrewDayThatNamesNoDayIsToldAndKeptByAnUnchang
         stored);
     EXPECT_EQ(scalar(*m_db, "SELECT HebDay FROM Yortzite").toInt(), -5);
     EXPECT_EQ(scalar(*m_db, "SELECT HebMonth FROM Yortzite").toInt(), 99);
+}
+
+// A private event whose Hebrew day and month hold Null (written so by another program): the private
+// events window, run as its caller runs it (exec()), lists it without a date, and the user can select
+// it, fix its date with Update (stored with its Hebrew day) and delete it, where it was never listed.
+TEST_F(MembersWidgetTest, APrivateEventWithoutAHebrewDayIsListedAndCanBeFixedAndDeleted)
+{
+    const long long m = addMember({});
+    execute(*m_db,
+        "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+        "VALUES (?, 20, 40000, NULL, NULL, NULL, 'Siyum')",
+        { m });
+    const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+    frmPriveteEvent events(context());
+    events.SetMember(m, "Katz");
+    QStringList listed;
+    int hebDayAfterUpdate = 0;
+    int left = -1;
+    QTimer::singleShot(0, &events, [&] {
+        for (int i = 0; i < events.eventList()->count(); ++i)
+            listed << events.eventList()->item(i)->text();
+        screenshot(events, "private-events-with-an-event-without-a-hebrew-day");
+        const QList<QListWidgetItem*> found = events.eventList()->findItems("Siyum", Qt::MatchContains);
+        if (found.size() == 1) {
+            events.eventList()->setCurrentItem(found[0]);
+            events.eventDate()->setDate(QDate(2020, 6, 1));
+            QTest::mouseClick(events.updateButton(), Qt::LeftButton);
+            hebDayAfterUpdate = cell("Yortzite", "HebDay", "YortziteID", id).toInt();
+            const QList<QListWidgetItem*> again = events.eventList()->findItems("Siyum", Qt::MatchContains);
+            if (again.size() == 1) {
+                events.eventList()->setCurrentItem(again[0]);
+                m_answers = { mdlGUI::vbYes };
+                QTest::mouseClick(events.removeButton(), Qt::LeftButton);
+            }
+        }
+        left = scalar(*m_db, "SELECT COUNT(*) FROM Yortzite").toInt();
+        events.reject();
+    });
+    events.exec();
+    ASSERT_EQ(listed.filter("Siyum").size(), 1) << listed.join(" | ").toStdString();
+    EXPECT_EQ(hebDayAfterUpdate, 9); // 9 Sivan 5780
+    EXPECT_EQ(left, 0);
+    EXPECT_TRUE(m_prompts.filter(mdlParashot::GetResString(4625)).isEmpty()) << m_prompts.join(" | ").toStdString();
+}
+
+// A memorial day opened from its list as the list opens it (exec()) and saved without a change leaves
+// its whole row as stored: a Hebrew day that is not its civil date's (9 Sivan 5718 on 21.5.1958, which
+// is 2 Sivan) is the day the memorial is kept on and the list shows, so the editor shows it too and
+// names the civil date it keeps, where it showed 2 Sivan and wrote it over the 9th; Null Hebrew
+// columns stay Null, where the civil date's Hebrew day was written into them; a relation that names
+// no code (2.6, 99) is named and kept, where the save was refused asking for a relation.
+TEST_F(MembersWidgetTest, AnUnchangedSaveOfAMemorialDayLeavesItsRowAsStored)
+{
+    const long long m = addMember({ { "FatherName", "Yosef" } });
+    const double civil = 21326.0; // 21.5.1958, 2 Sivan 5718
+    const struct
+    {
+        const char* what;
+        QVariant relation;
+        QVariantList hebrew; // day, month, year
+        int shownDay, shownMonth; // as the picker shows them
+        QStringList told;
+    } cases[] = {
+        { "a Hebrew day that is not the civil date's", 3, { 9, 3, 5718 }, 9, 3,
+            { keptLine(mdlParashot::GetResString(1534), db::shortDateText(db::fromSerial(civil))) } },
+        { "Null Hebrew columns", 3, { QVariant(), QVariant(), QVariant() }, 2, 3, {} },
+        { "the civil date's Hebrew day", 3, { 2, 3, 5718 }, 2, 3, {} },
+        { "a relation that is not whole", 2.6, { 2, 3, 5718 }, 2, 3,
+            { keptLine(mdlParashot::GetResString(457), "2.6") } },
+        { "a relation that names no code", qlonglong(99), { 9, 3, 5718 }, 9, 3,
+            { keptLine(mdlParashot::GetResString(457), "99"),
+                keptLine(mdlParashot::GetResString(1534), db::shortDateText(db::fromSerial(civil))) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execute(*m_db, "DELETE FROM Yortzite");
+        execute(*m_db,
+            "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'Yosef')",
+            { m, c.relation, civil, c.hebrew[0], c.hebrew[1], c.hebrew[2] });
+        const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+        const QString before = testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id);
+        frmYortzite days(context());
+        days.SetMember(m, "Katz");
+        int shownDay = 0, shownMonth = 0;
+        bool closed = false;
+        days.runEditor = [&](frmNewYorzite& editor) {
+            QTimer::singleShot(0, &editor, [&] {
+                shownDay = editor.datePicker()->HebDayID();
+                shownMonth = editor.datePicker()->HebMonthID();
+                if (QString(c.what) == "a relation that names no code")
+                    screenshot(editor, QStringLiteral("memorial-day-kept-hebrew-day-and-relation"));
+                QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+                closed = !editor.isVisible();
+                if (editor.isVisible())
+                    editor.reject();
+            });
+            editor.exec();
+        };
+        days.show();
+        m_prompts.clear(); // the list's own notice of the row
+        days.grid()->selectRow(0);
+        days.edit();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(shownDay, c.shownDay);
+        EXPECT_EQ(shownMonth, c.shownMonth);
+        if (c.told.isEmpty())
+            EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        else
+            EXPECT_EQ(m_prompts.join(" | ").toStdString(), keptNotice(c.told));
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id).toStdString(), before.toStdString());
+    }
+    // A date the user picks is stored with its own Hebrew day; a relation chosen over an unknown one is
+    // stored.
+    execute(*m_db, "UPDATE Yortzite SET RelationID=2.6");
+    frmYortzite days(context());
+    days.SetMember(m, "Katz");
+    days.runEditor = [&](frmNewYorzite& editor) {
+        QTimer::singleShot(0, &editor, [&] {
+            editor.comboRelation()->setCurrentIndex(editor.comboRelation()->findData(4));
+            typeIntoPicker(editor, QDate(2020, 6, 1));
+            QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+            if (editor.isVisible())
+                editor.reject();
+        });
+        editor.exec();
+    };
+    days.show();
+    days.grid()->selectRow(0);
+    days.edit();
+    EXPECT_EQ(scalar(*m_db, "SELECT quote(RelationID) || ' ' || HebDay || ' ' || HebMonth FROM Yortzite").toString(),
+        "4 9 3");
 }
 
 // A date typed into the date box of the memorial day editor or of the private events that names no

@@ -75,18 +75,28 @@ TEST_F(MemberEventsTest, ThirtiethOfAShortMonthFallsOnThe29thButReadsThe30th)
     EXPECT_TRUE(events[0].eventDesc.endsWith(" , '" + dayText(30) + " , " + monthText(8) + "'"));
 }
 
-TEST_F(MemberEventsTest, AnUnreadableRowIsSkippedWithoutHidingTheRest)
+// A row whose Hebrew day holds Null is listed without a date, beside the rest, so that it can be
+// opened, fixed or deleted, where it was skipped (only logged) and no window showed it.
+TEST_F(MemberEventsTest, ARowWithoutAHebrewDayIsListedWithoutADateBesideTheRest)
 {
     const long long m = addMember({ { "HebMarriageDay", 3 }, { "HebMarriageMonth", 7 } });
     addYortzite(m, 3, 1, 1, 5780);
     addYortzite(m, 4, QVariant(), 2, 5780);
     const long long ev = addYortzite(m, kPrivateEventRelation, 6, 6, 5780, "party");
-    const QList<UserEvent> events = memberEventsOfYear(*m_db, cal, m, 5785);
-    ASSERT_EQ(events.size(), 3);
+    const long long undated = addYortzite(m, kPrivateEventRelation, QVariant(), QVariant(), QVariant(), "siyum");
+    QList<mdlDB::KeptField> unread;
+    const QList<UserEvent> events = memberEventsOfYear(*m_db, cal, m, 5785, &unread);
+    ASSERT_EQ(events.size(), 5);
     EXPECT_EQ(events[0].eventId, -1); // the wedding
     EXPECT_EQ(events[1].eventId, -1); // the brother's memorial day
-    EXPECT_EQ(events[2].eventId, ev); // the private event
-    EXPECT_TRUE(events[2].eventDesc.startsWith(mdlParashot::GetResString(1220) + "-party , '"));
+    EXPECT_EQ(events[2].eventId, -1); // the sister's, without a day
+    EXPECT_EQ(events[2].hebDay, 0);
+    EXPECT_EQ(events[3].eventId, ev); // the private event
+    EXPECT_TRUE(events[3].eventDesc.startsWith(mdlParashot::GetResString(1220) + "-party , '"));
+    EXPECT_EQ(events[4].eventId, undated); // the private event without a Hebrew date
+    EXPECT_EQ(events[4].hebDay, 0);
+    EXPECT_FALSE(civilDateOf(cal, events[4], 5785).isValid());
+    EXPECT_TRUE(unread.isEmpty()); // a Null names nothing to tell
     EXPECT_TRUE(memberEventsOfYear(*m_db, cal, addMember({}), 5785).isEmpty());
 }
 
@@ -98,19 +108,19 @@ TEST_F(MemberEventsTest, MemorialDayEditorOffersParentsOnceAndFillsTheirNames)
     EXPECT_EQ(codes.last(), 14);
     EXPECT_EQ(codes.size(), 16);
 
-    MemorialDay father { -1, m, 0, QDateTime(QDate(2025, 3, 29), QTime(23, 0)), "   ", std::nullopt, {}, {}, false,
-        {} };
+    MemorialDay father { -1, m, 0, QDateTime(QDate(2025, 3, 29), QTime(23, 0)), "   ", std::nullopt, {}, {}, false, {},
+        {}, {}, false };
     const long long fatherRow = saveMemorialDay(*m_db, cal, father);
     EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", fatherRow).toString(), "Yaakov");
     EXPECT_EQ(cell("Yortzite", "HebDay", "YortziteID", fatherRow).toInt(), 1); // after nightfall: 1 Nisan
     EXPECT_EQ(cell("Yortzite", "HebMonth", "YortziteID", fatherRow).toInt(), 1);
     EXPECT_EQ(dateFromVariant(cell("Yortzite", "YDate", "YortziteID", fatherRow)).time(), QTime(23, 0));
 
-    const long long motherRow = saveMemorialDay(
-        *m_db, cal, { -1, m, 1, QDateTime(QDate(2020, 1, 1), QTime()), "", std::nullopt, {}, {}, false, {} });
+    const long long motherRow = saveMemorialDay(*m_db, cal,
+        { -1, m, 1, QDateTime(QDate(2020, 1, 1), QTime()), "", std::nullopt, {}, {}, false, {}, {}, {}, false });
     EXPECT_FALSE(cell("Yortzite", "Comment", "YortziteID", motherRow).isValid()); // blank mother's name: Null
-    const long long brotherRow = saveMemorialDay(
-        *m_db, cal, { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), " Dan", std::nullopt, {}, {}, false, {} });
+    const long long brotherRow = saveMemorialDay(*m_db, cal,
+        { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), " Dan", std::nullopt, {}, {}, false, {}, {}, {}, false });
     EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", brotherRow).toString(), " Dan"); // kept as typed
     addYortzite(m, kPrivateEventRelation, 1, 1, 5780, "x");
 
@@ -121,8 +131,9 @@ TEST_F(MemberEventsTest, MemorialDayEditorOffersParentsOnceAndFillsTheirNames)
     EXPECT_FALSE(codes.contains(1));
 
     // Only a chosen relation is stored.
-    EXPECT_THROW(saveMemorialDay(*m_db, cal,
-                     { -1, m, -1, QDateTime(QDate(2020, 1, 1), QTime()), "x", std::nullopt, {}, {}, false, {} }),
+    EXPECT_THROW(
+        saveMemorialDay(*m_db, cal,
+            { -1, m, -1, QDateTime(QDate(2020, 1, 1), QTime()), "x", std::nullopt, {}, {}, false, {}, {}, {}, false }),
         db::DbError);
     // Editing keeps the row; a vanished row is added anew.
     MemorialDay edit = *loadMemorialDay(*m_db, brotherRow);
@@ -192,8 +203,8 @@ TEST_F(MemberEventsTest, AMemorialDaysMemberKeyThatIsNotWholeNamesNoMember)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
-        const long long row = saveMemorialDay(
-            *m_db, cal, { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), "Dan", std::nullopt, {}, {}, false, {} });
+        const long long row = saveMemorialDay(*m_db, cal,
+            { -1, m, 3, QDateTime(QDate(2020, 1, 1), QTime()), "Dan", std::nullopt, {}, {}, false, {}, {}, {}, false });
         execute(*m_db, "UPDATE Yortzite SET MemberID=? WHERE YortziteID=?", { c.stored, row });
         const std::optional<MemorialDay> day = loadMemorialDay(*m_db, row);
         ASSERT_TRUE(day.has_value());
