@@ -34,8 +34,18 @@ QString missingRelative(int id)
     return QStringLiteral(" childID=") + QString::number(id) + QStringLiteral(" is not existing in member database");
 }
 
-// The members the condition names; a relation that holds no whole number is shown as none and added
-// to unread with the member's name.
+// The relation code a stored value names (0-15): none for Null and for any other value (2.6, 99, -5,
+// a text).
+std::optional<int> relationCode(const QVariant& stored)
+{
+    const std::optional<qint32> code = mdlDB::storedCode(stored);
+    if (!code || *code < 0 || *code > 15)
+        return std::nullopt;
+    return *code;
+}
+
+// The members the condition names; a relation that names no code is shown as stored and added to
+// unread with the member's name.
 QList<IdText> listed(db::Database& database, const QString& condition, const QVariantList& params, bool withRelation,
     QList<QPair<QString, QVariant>>* unread = nullptr)
 {
@@ -45,15 +55,17 @@ QList<IdText> listed(db::Database& database, const QString& condition, const QVa
         params);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant relation = rs.value(Members::Relation);
-        const std::optional<qint32> read = mdlDB::storedCode(relation);
+        const std::optional<int> read = relationCode(relation);
         const int r = withRelation ? read.value_or(-1) : -1;
-        if (withRelation && unread && !read && !vb::IsNull(relation))
-            unread->append({ mdlGUI::FormatNameWithRelation(
-                                 rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), -1),
-                relation });
-        out.append({ mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0),
-            mdlGUI::FormatNameWithRelation(
-                rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r) });
+        QString text = mdlGUI::FormatNameWithRelation(
+            rs.value(QStringLiteral("FirstName")), rs.value(QStringLiteral("Family")), r);
+        if (withRelation && !read && !vb::IsNull(relation)) {
+            if (unread)
+                unread->append({ text, relation });
+            text = mdlGUI::FillTemplate(
+                mdlGUI::FillTemplate(mdlParashot::GetResString(3179), text, 1), mdlDB::storedValueText(relation), 2);
+        }
+        out.append({ mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0), text });
     }
     return out;
 }
@@ -75,7 +87,8 @@ FamilyGroup loadFamilyGroup(db::Database& database, int headId)
     const QVariant status = head.value(QStringLiteral("Marrid"));
     const std::optional<qint32> readStatus = mdlDB::storedCode(status);
     g.maritalStatus = readStatus.value_or(0);
-    if (!readStatus && !vb::IsNull(status))
+    // A status that names none of the four (2.6, 99, a text) is named as stored.
+    if ((!readStatus || *readStatus < 0 || *readStatus > 3) && !vb::IsNull(status))
         g.unreadStatus = status;
     g.storedSpouse = head.value(QStringLiteral("SpouseID"));
     g.spouseId = mdlDB::storedCode(g.storedSpouse).value_or(0);
@@ -178,7 +191,7 @@ int relationOf(db::Database& database, int memberId)
 {
     db::Recordset member = memberRow(database, memberId, QStringLiteral("not found in db"));
     const QVariant relation = member.value(Members::Relation);
-    return vb::IsNull(relation) ? 15 : mdlDB::storedCode(relation).value_or(-1);
+    return vb::IsNull(relation) ? 15 : relationCode(relation).value_or(-1);
 }
 
 } // namespace members

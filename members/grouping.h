@@ -25,12 +25,14 @@ struct FamilyGroup
     bool headIsMale = false; // Null or unreadable reads as false
     int maritalStatus = 0; // Null reads as 0 (single)
     int spouseId = 0; // Null reads as 0; -1 after the no-spouse choice
-    QList<IdText> linked; // "family first (relation)", by family and first name
-    // A stored status that names no code (no whole number, beyond its range, a text), which reads
-    // as the default above and is kept as stored while the user changes nothing: Null for none.
+    QList<IdText> linked; // "family first (relation)", by family and first name; an unread relation as stored
+    // A stored status that names no code (no whole number, a whole number none of the four statuses,
+    // a text), which reads as the default above (a whole one as itself) and is kept as stored while
+    // the user changes nothing: Null for none.
     QVariant unreadStatus;
     QVariant storedSpouse; // SpouseID as stored; one the spouse list cannot show is told
-    QList<QPair<QString, QVariant>> unreadRelations; // a linked member's "family first" and relation
+    // A linked member's "family first" and relation, for a relation that names no code (0-15).
+    QList<QPair<QString, QVariant>> unreadRelations;
     QList<IdText> available; // "family first": neither the head, his relatives nor another head's spouse
 };
 
@@ -63,7 +65,7 @@ QString unlinkRelative(db::Database& database, int memberId);
 // Stores the relation code and returns the new list entry text.
 QString setRelation(db::Database& database, int memberId, int relation);
 
-// The stored relation: Null reads as 15, a value that holds no whole number as -1 (none).
+// The stored relation: Null reads as 15, a value that names no code (0-15) as -1 (none).
 int relationOf(db::Database& database, int memberId);
 
 // The full name with the family name; throws VbError -1 when there is no row, with missing (the

@@ -426,10 +426,12 @@ TEST_F(GroupingTest, ASpouseTypedKeyByKeyIsChosenByItsName)
 }
 
 // Stored numbers of a family that the window cannot show (the head's spouse beyond a whole number or
-// the head himself, a linked member's relation beyond a whole number, another member's spouse beyond
-// one): the window opens, run as the members list runs it, names in one notice each value of the
-// family it shows as another, and keeps every one as stored while the user chooses nothing, where it
-// did not open at all or showed "no spouse" without a word.
+// the head himself, a linked member's relation that names no code: beyond a whole number, 99, -5, 2.6;
+// a marital status none of the four; another member's spouse beyond one): the window opens, run as the
+// members list runs it, names in one notice each value of the family it shows as another, lists the
+// relation as stored ("name (99)") and selects no relation for it, and keeps every one as stored while
+// the user chooses nothing, where it did not open at all or showed "no spouse" without a word, and
+// listed 99 as "name ()" and chose "other" for it, and -5 with no relation, naming neither.
 TEST_F(GroupingTest, StoredNumbersTheWindowCannotShowAreToldAndKept)
 {
     const struct
@@ -439,14 +441,20 @@ TEST_F(GroupingTest, StoredNumbersTheWindowCannotShowAreToldAndKept)
         QVariant relation; // the son's, who is linked to the head
         QVariant othersSpouse;
         bool spouseTold, relationTold;
+        QVariant status = 1; // the head's
     } cases[] = {
         { "a spouse beyond a whole number", qlonglong(5000000000), 7, QVariant(), true, false },
         { "the head as his own spouse", QVariant(), 7, QVariant(), true, false },
         { "a relation beyond a whole number", m_wife, qlonglong(5000000000), QVariant(), false, true },
+        { "a relation 99", m_wife, qlonglong(99), QVariant(), false, true },
+        { "a relation -5", m_wife, qlonglong(-5), QVariant(), false, true },
+        { "a relation that is not whole", m_wife, 2.6, QVariant(), false, true },
         { "another member's spouse beyond a whole number", m_wife, 7, qlonglong(5000000000), false, false },
+        { "a status none of the four", m_wife, 7, QVariant(), false, false, qlonglong(99) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        gdbMain->Execute(QStringLiteral("UPDATE Members SET Marrid=? WHERE MemberID=?"), { c.status, m_head });
         const QVariant spouse = c.spouse.isValid() ? c.spouse : QVariant(m_head);
         gdbMain->Execute(QStringLiteral("UPDATE Members SET SpouseID=? WHERE MemberID=?"), { spouse, m_head });
         gdbMain->Execute(
@@ -459,7 +467,12 @@ TEST_F(GroupingTest, StoredNumbersTheWindowCannotShowAreToldAndKept)
         QTimer::singleShot(0, &dialog, [&] {
             opened = dialog.isVisible();
             spouseShown = dialog.spouseCombo()->currentText();
-            choose(dialog.linkedList(), c.relationTold ? QStringLiteral("כהן יצחק") : relationText("כהן יצחק", 7));
+            if (c.status == QVariant(qlonglong(99)))
+                screenshot(dialog, "family-group-status-and-relation-that-name-no-code");
+            choose(dialog.linkedList(),
+                c.relationTold ? mdlGUI::FillTemplate(
+                    mdlGUI::FillTemplate(T(3179), "כהן יצחק", 1), mdlDB::storedValueText(c.relation), 2)
+                               : relationText("כהן יצחק", 7));
             relationShown = dialog.relationCombo()->currentText();
             dialog.accept();
         });
@@ -467,6 +480,8 @@ TEST_F(GroupingTest, StoredNumbersTheWindowCannotShowAreToldAndKept)
         dialog.exec();
         EXPECT_TRUE(opened);
         QList<mdlDB::KeptField> told;
+        if (c.status != QVariant(1))
+            told.append({ T(1619), c.status });
         if (c.spouseTold)
             told.append({ T(2146), spouse });
         if (c.relationTold)
@@ -475,7 +490,8 @@ TEST_F(GroupingTest, StoredNumbersTheWindowCannotShowAreToldAndKept)
         EXPECT_EQ(spouseShown, c.spouseTold ? T(1978) : QStringLiteral("כהן שרה"));
         EXPECT_EQ(relationShown, c.relationTold ? QString() : T(1207));
         EXPECT_EQ(member(m_head, "SpouseID").toLongLong(), spouse.toLongLong());
-        EXPECT_EQ(member(m_son, "lng1").toLongLong(), c.relation.toLongLong());
+        EXPECT_EQ(member(m_son, "quote(lng1)").toString(), mdlDB::storedValueText(c.relation));
+        EXPECT_EQ(member(m_head, "quote(Marrid)").toString(), mdlDB::storedValueText(c.status));
         EXPECT_EQ(member(m_other, "SpouseID").toLongLong(), c.othersSpouse.toLongLong());
     }
 }
