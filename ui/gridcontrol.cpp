@@ -254,6 +254,8 @@ private:
 // ---------------------------------------------------------------------------------------------
 class GridModel : public QAbstractTableModel
 {
+    static constexpr int kSearchTextRole = Qt::UserRole + 1;
+
 public:
     explicit GridModel(GridControl* grid)
         : QAbstractTableModel(grid)
@@ -281,6 +283,8 @@ public:
                 : column->displayText(value);
         case Qt::UserRole:
             return value;
+        case kSearchTextRole:
+            return column->displayText(value);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(column->alignment() | Qt::AlignVCenter);
         case Qt::ForegroundRole: {
@@ -290,6 +294,14 @@ public:
         default:
             return {};
         }
+    }
+
+    // Typing to find compares with the text shown, without the marks that keep a number's or a Latin
+    // run's order in a right-to-left grid: "04-76" finds the telephone "04-7685125" shown between marks.
+    QModelIndexList match(
+        const QModelIndex& start, int role, const QVariant& value, int hits, Qt::MatchFlags flags) const override
+    {
+        return QAbstractTableModel::match(start, role == Qt::DisplayRole ? kSearchTextRole : role, value, hits, flags);
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override

@@ -252,6 +252,36 @@ TEST(GridControl, ANumberInARightToLeftGridReadsInItsOwnOrder)
     screenshot(grid, QStringLiteral("grid-numbers-right-to-left"));
 }
 
+// Typing in a right-to-left grid finds a value shown between order marks as it finds any other: a
+// telephone with a dash, a negative number, a Latin name, and digits alone.
+TEST(GridControl, TypingInARightToLeftGridFindsValuesShownBetweenOrderMarks)
+{
+    testsupport::ensureApp();
+    GridControl grid;
+    grid.addColumn(0, "value", 160);
+    std::vector<QVector<QVariant>> rows;
+    for (int i = 0; i < 50; ++i)
+        rows.push_back({ QString::fromUtf8("שם %1").arg(i) });
+    const QString found[]
+        = { QStringLiteral("04-7685125"), QStringLiteral("-17"), QStringLiteral("n150"), QStringLiteral("4326") };
+    for (const QString& value : found)
+        rows.push_back({ value });
+    grid.setRecords({ "Value" }, std::move(rows));
+    grid.setLayoutDirection(Qt::RightToLeft);
+    grid.resize(300, 200);
+    grid.show();
+    grid.populate();
+    grid.view()->setFocus();
+    for (const QString& value : found) {
+        SCOPED_TRACE(value.toStdString());
+        grid.setFocusedRow(0);
+        QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search
+        QTest::keyClicks(grid.view(), value.left(3));
+        ASSERT_GE(grid.focusedRow(), 0);
+        EXPECT_EQ(grid.rowText(grid.focusedRow(), 0), value);
+    }
+}
+
 // A date cell shows the short date in numbers, day/month/year under the tests' C locale (whose own
 // form names the month), the same in a right-to-left grid: digits need no marks to keep their order.
 TEST(GridControl, ADateCellShowsTheDateInNumbers)
