@@ -111,6 +111,16 @@ bool IniFileWrapper::bGetValueEx(const QString& a_sSectionName, const QString& a
     return true;
 }
 
+bool IniFileWrapper::isValueCut(const QString& a_sSectionName, const QString& a_sFieldName)
+{
+    if (!isUsable())
+        return false;
+    return platform::win::GetPrivateProfileString(
+               a_sSectionName, a_sFieldName, QString(), kReadBufferSize + 1, m_sFilePath)
+               .size()
+        > kLongestValue;
+}
+
 bool IniFileWrapper::bSetValue(const QString& a_sSectionName, const QString& a_sFieldName, const QString& a_sNewValue)
 {
     if (!isUsable())

@@ -49,6 +49,9 @@ public:
     bool bGetValue(const QString& a_sSectionName, const QString& a_sFieldName, QString& a_srReturnedString);
     bool bGetValueEx(const QString& a_sSectionName, const QString& a_sFieldName, const QVariant& a_sDefaultVal,
         QString& a_srReturnedString);
+    // True when the key's value is longer than a read gives back (kLongestValue), so that what
+    // bGetValue reads is only its beginning.
+    bool isValueCut(const QString& a_sSectionName, const QString& a_sFieldName);
     // Writes the value in single quotes, creating the section and the key as needed. A write that fails
     // returns false and is logged.
     bool bSetValue(const QString& a_sSectionName, const QString& a_sFieldName, const QString& a_sNewValue);

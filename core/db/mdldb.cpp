@@ -81,6 +81,9 @@ namespace {
 // The engine's primary result codes that DbError::code() carries in its low byte.
 enum EngineCode { kEngineError = 1, kEngineBusy = 5, kEngineLocked = 6, kEngineCorrupt = 11, kEngineNotADb = 26 };
 
+// The configured path is only the beginning of a longer one (UI text).
+constexpr int kDbPathCut = 4695;
+
 int engineCode(const db::DbError& e) { return e.code() & 0xff; }
 
 bool isBusy(const db::DbError& e) { return engineCode(e) == kEngineBusy || engineCode(e) == kEngineLocked; }
@@ -182,8 +185,12 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
         QString configured;
         g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("DbPath"), configured);
         QString candidate = configured;
-        const DbFileState state
-            = configured.trimmed().isEmpty() ? DbFileState::Missing : ProbeDatabaseFile(configured, busyWaitMs);
+        // A path longer than a read gives back is read only in part, which may name another file: it
+        // is told and the local database opens.
+        const bool cut = g_oIniFile.isValueCut(QStringLiteral("General"), QStringLiteral("DbPath"));
+        const DbFileState state = cut        ? DbFileState::Missing
+            : configured.trimmed().isEmpty() ? DbFileState::Missing
+                                             : ProbeDatabaseFile(configured, busyWaitMs);
         switch (ChooseMainDatabase(configured, state)) {
         case MainDbChoice::Default:
             candidate = defaultPath;
@@ -191,9 +198,14 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
         case MainDbChoice::DefaultWithNotice:
             if (notice) {
                 // A path that names a folder, a pipe or a device is there, but is no file to open.
-                const int why = state != DbFileState::Missing ? 3951 : QFileInfo::exists(configured) ? 3998 : 3950;
-                *notice = mdlParashot::GetResString(3147) + QStringLiteral("\r\n\r\n")
-                    + mdlGUI::FillPath(mdlParashot::GetResString(why), shown(configured), 1) + QStringLiteral("\r\n")
+                const int why = cut                 ? kDbPathCut
+                    : state != DbFileState::Missing ? 3951
+                    : QFileInfo::exists(configured) ? 3998
+                                                    : 3950;
+                QString reason = mdlGUI::FillPath(mdlParashot::GetResString(why), shown(configured), 1);
+                if (cut)
+                    reason = mdlGUI::FillSubject(reason, QString::number(IniFileWrapper::kLongestValue), 2);
+                *notice = mdlParashot::GetResString(3147) + QStringLiteral("\r\n\r\n") + reason + QStringLiteral("\r\n")
                     + mdlGUI::FillPath(mdlParashot::GetResString(3971), shown(defaultPath), 1);
             }
             candidate = defaultPath;

@@ -82,8 +82,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // outside the days a date box takes and one of a database file replaced under the program, named
     // before the engine's own reason, one of a copy of another installation that holds this one's
     // database, and one of a database path longer than the settings file gives back whole, and two
-    // of the receipts a run has chosen and numbered so far and one of a search's wait
-    EXPECT_EQ(table.size(), 1154);
+    // of the receipts a run has chosen and numbered so far and one of a search's wait, and one of a
+    // database path in the settings file read only in part at start
+    EXPECT_EQ(table.size(), 1155);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -535,6 +535,39 @@ TEST_F(ConnectionTest, ADamagedFileIsToldWithAFewOfItsProblemsAndWhatMendsIt)
     EXPECT_TRUE(OpenDatabases(&failure)) << failure.toStdString();
 }
 
+// A path longer than the settings file gives back is read only in part: where that part names another
+// good database, that database is not opened; the notice names the part read and the limit, and the
+// local database opens. A path of exactly the longest length read opens as configured.
+TEST_F(ConnectionTest, ADbPathLongerThanAReadGivesBackOpensNoOtherFile)
+{
+    const QString other = m_dir.filePath(QStringLiteral("other.tmr"));
+    ASSERT_TRUE(CreateMainDatabaseFile(other));
+    const QString folder = m_dir.path() + QLatin1Char('/');
+    const qsizetype pad = IniFileWrapper::kLongestValue - folder.size() - QStringLiteral("other.tmr").size();
+    ASSERT_GT(pad, 0);
+    const QString whole = folder + QString(pad % 2, QLatin1Char('/')) + QStringLiteral("./").repeated(pad / 2)
+        + QStringLiteral("other.tmr");
+    ASSERT_EQ(whole.size(), IniFileWrapper::kLongestValue);
+    for (const bool longer : { false, true }) {
+        SCOPED_TRACE(longer ? "longer" : "longest read whole");
+        CloseMainDatabase();
+        setDbPath(longer ? whole + QStringLiteral("ZZZZ") : whole);
+        QString notice;
+        ASSERT_TRUE(OpenDatabases(nullptr, &notice));
+        if (longer) {
+            EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
+            EXPECT_TRUE(notice.contains(
+                mdlGUI::FillSubject(mdlGUI::FillPath(mdlParashot::GetResString(4695),
+                                        QDir::toNativeSeparators(QFileInfo(whole).absoluteFilePath()), 1),
+                    QString::number(IniFileWrapper::kLongestValue), 2)))
+                << notice.toStdString();
+        } else {
+            EXPECT_EQ(g_sMainDbPath, QFileInfo(other).absoluteFilePath());
+            EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+        }
+    }
+}
+
 TEST_F(ConnectionTest, DbPathNamingAnotherGoodDatabase)
 {
     const QString other = m_dir.filePath(QStringLiteral("elsewhere.tmr"));
