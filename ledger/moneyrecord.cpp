@@ -144,6 +144,19 @@ PendingDates pendingDates(const MoneyDraft& d)
     return p;
 }
 
+// Whether the draft names the member its row held when the writer read it, on a member's movement.
+bool memberAsRead(const MoneyDraft& d)
+{
+    const std::optional<QVariant> member = mdlDB::columnAsRead(d.asRead, QStringLiteral("MemberID"));
+    const std::optional<QVariant> type = mdlDB::columnAsRead(d.asRead, QStringLiteral("TransactionID"));
+    if (!member || !type || vb::IsNull(d.memberId))
+        return false;
+    const std::optional<qint32> key = mdlDB::storedCode(*member);
+    const TransactionType typeAsRead
+        = vb::IsNull(*type) ? TransactionType::MemDebit : transactionTypeOf(mdlDB::storedCode(*type).value_or(0));
+    return key && *key == d.memberId.toLongLong() && isMemberType(typeAsRead);
+}
+
 // amount: the draft's amount as the amount rule passed it (unread for an amount kept as stored).
 void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, const MoneyRules& rules, int nameSize)
 {
@@ -153,15 +166,21 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
 
     if (e.subType && !vb::IsNull(d.subType))
         rs.setValue(Accountancy::SubType, d.subType);
+    const QString name = nameSize > 0 ? d.memberName.left(nameSize) : d.memberName;
     if (isMemberType(type)) {
-        // A stored member that the editor could not show stays as stored, with the name stored beside it.
-        if (!d.keptColumns.contains(QStringLiteral("MemberID"))) {
+        // A stored member that the editor could not show stays as stored, with the name stored beside
+        // it; so does the member the row held, with the name stored when he was chosen (the list's name
+        // of him may have changed since, or the name may hold none).
+        if (!d.keptColumns.contains(QStringLiteral("MemberID")) && !memberAsRead(d)) {
             rs.setValue(QStringLiteral("MemberID"), d.memberId);
-            rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
+            rs.setValue(QStringLiteral("MemberName"), name);
         }
     } else {
         rs.setValue(QStringLiteral("MemberID"), QVariant());
-        rs.setValue(QStringLiteral("MemberName"), nameSize > 0 ? d.memberName.left(nameSize) : d.memberName);
+        // A source as the box showed it is left as stored (a text longer than its column too).
+        const std::optional<QVariant> storedName = mdlDB::columnAsRead(d.asRead, QStringLiteral("MemberName"));
+        if (!storedName || mdlDB::strClearNull(*storedName) != d.memberName)
+            rs.setValue(QStringLiteral("MemberName"), name);
     }
     // A value the editor could not show and kept as stored is left as stored.
     const auto setKept = [&d, &rs](const QString& column, const QVariant& value) {
@@ -170,13 +189,16 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     };
     setKept(QStringLiteral("Amount"), amount);
 
-    // A date the editor kept as stored is left as stored (it may hold what no date column takes).
-    const auto setDate = [&d, &rs](const QString& column, const QVariant& value) {
-        if (!d.keptDates.contains(column))
-            rs.setValue(column, value);
+    // A date the editor kept as stored is left as stored (it may hold what no date column takes), and
+    // so is one whose day the box still shows (with the time of day the box does not show).
+    const auto setDate = [&d, &rs](const QString& column, const QDate& day) {
+        if (!d.keptDates.contains(column) && !mdlDB::dayAsRead(d.asRead, column, day))
+            rs.setValue(column, dateOrNull(day));
     };
     const QString payColumn = QStringLiteral("PayDate");
-    const bool payDateKept = e.payment && d.keptDates.contains(payColumn);
+    // The Hebrew day beside a pay date as stored stays as stored with it.
+    const bool payDateKept
+        = e.payment && (d.keptDates.contains(payColumn) || mdlDB::dayAsRead(d.asRead, payColumn, dates.payDate));
     QVariant hebYear, hebMonth, hebDay;
     if (e.payment && d.payDate.isValid() && rules.hebrewDate && !payDateKept) {
         const HebrewDay h = rules.hebrewDate(d.payDate);
@@ -184,7 +206,7 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         hebMonth = h.month;
         hebDay = h.day;
     }
-    setDate(payColumn, e.payment ? dateOrNull(dates.payDate) : QVariant());
+    setDate(payColumn, e.payment ? dates.payDate : QDate());
     // The Hebrew day of a pay date kept as stored stays as stored with it.
     if (!payDateKept) {
         rs.setValue(Accountancy::HebYear, hebYear);
@@ -201,8 +223,8 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
                           : QVariant());
     // Paid in cash, the due date is the pay date: with a pay date kept as stored it stays as stored.
     if (!meansKept && !(payDateKept && !e.dueDate))
-        setDate(QStringLiteral("CheckExpirationDate"), dateOrNull(dates.dueDate));
-    setDate(QStringLiteral("TransactionDate"), dateOrNull(dates.transactionDate));
+        setDate(QStringLiteral("CheckExpirationDate"), dates.dueDate);
+    setDate(QStringLiteral("TransactionDate"), dates.transactionDate);
     if (e.payment)
         setKept(QStringLiteral("BankID"), d.fund);
     rs.setValue(QStringLiteral("TransactionID"), transactionCode(type));
@@ -212,9 +234,19 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     const bool bankFields = e.account || e.checkNumber;
     if (meansKept)
         return;
-    rs.setValue(Accountancy::AccountNumber, bankFields ? wholeOrNull(d.accountText) : QVariant());
-    rs.setValue(QStringLiteral("banking"), bankFields ? wholeOrNull(d.branchText) : QVariant());
-    rs.setValue(QStringLiteral("bank"), bankFields ? wholeOrNull(d.bankText) : QVariant());
+    // A box that still shows what its column held, under the means the row held, is left as stored.
+    const std::optional<QVariant> meansAsRead = mdlDB::columnAsRead(d.asRead, QStringLiteral("PaymentTypeID"));
+    const bool sameMeans
+        = e.payment && meansAsRead && mdlDB::storedCode(*meansAsRead) == std::optional<qint32>(d.paymentMeans);
+    const auto setBankField = [&](const QString& column, const QString& text) {
+        const std::optional<QVariant> stored = mdlDB::columnAsRead(d.asRead, column);
+        if (sameMeans && stored && mdlDB::strClearNull(*stored) == text)
+            return;
+        rs.setValue(column, bankFields ? wholeOrNull(text) : QVariant());
+    };
+    setBankField(Accountancy::AccountNumber, d.accountText);
+    setBankField(QStringLiteral("banking"), d.branchText);
+    setBankField(QStringLiteral("bank"), d.bankText);
 }
 
 void writeCommonFields(db::Recordset& rs, const MoneyDraft& d, EditScope scope)
@@ -479,11 +511,11 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     d.paymentMeans
         = unreadNumber("PaymentTypeID") ? pmCash : lngClearNull(rs.value(QStringLiteral("PaymentTypeID")), pmCash);
     d.checkNumber = strClearNull(rs.value(QStringLiteral("CheckNumber")));
-    if (d.paymentMeans == pmCheck || d.paymentMeans == pmStandingOrder) {
-        d.accountText = strClearNull(rs.value(Accountancy::AccountNumber));
-        d.branchText = strClearNull(rs.value(QStringLiteral("banking")));
-        d.bankText = strClearNull(rs.value(QStringLiteral("bank")));
-    }
+    // The bank fields as stored, whatever the means: a save that leaves the means and the boxes as they
+    // were stores them as they were (a card payment's or a cash payment's too).
+    d.accountText = strClearNull(rs.value(Accountancy::AccountNumber));
+    d.branchText = strClearNull(rs.value(QStringLiteral("banking")));
+    d.bankText = strClearNull(rs.value(QStringLiteral("bank")));
     d.fund = unreadNumber("BankID") ? 0 : lngClearNull(rs.value(QStringLiteral("BankID")), 0);
     d.comment = strClearNull(rs.value(QStringLiteral("Comment")));
     d.manualReceiptText = strClearNull(rs.value(QStringLiteral("ManualReceiptID")));

@@ -2,6 +2,7 @@
 
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "platform/db/jetdate.h"
 
 namespace mdlDB {
 
@@ -53,6 +54,18 @@ QVariant valueOverRowAsRead(
             return QVariant();
     }
     return value;
+}
+
+bool dayAsRead(const RowAsRead& asRead, const QString& column, const QDate& day)
+{
+    const std::optional<QVariant> stored = columnAsRead(asRead, column);
+    if (!stored || !day.isValid() || !stored->isValid() || stored->isNull())
+        return false;
+    if (stored->typeId() == QMetaType::QDateTime)
+        return stored->toDateTime().date() == day;
+    if (stored->typeId() == QMetaType::Double)
+        return db::fromSerial(stored->toDouble()).date() == day;
+    return false;
 }
 
 RowChanged::RowChanged()

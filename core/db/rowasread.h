@@ -2,6 +2,7 @@
 
 #include "core/vberror.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -51,6 +52,11 @@ QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const
 // without a change leaves it as stored), else the value.
 QVariant valueOverRowAsRead(
     const RowAsRead& asRead, const QString& column, const QVariant& value, const QVariant& shownForNull);
+
+// Whether the column (named without regard to case) held a date on the given day when the window read
+// its row, whatever its time of day: a box that shows the day and still holds it changed nothing, and
+// its save leaves the stored value (an evening's hour too) as it was. False when the row was not read.
+bool dayAsRead(const RowAsRead& asRead, const QString& column, const QDate& day);
 
 // The row was changed or deleted since the window read it: its description is UI text 4272.
 class RowChanged : public VbError

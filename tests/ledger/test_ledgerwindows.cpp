@@ -1589,6 +1589,88 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
     }
 }
 
+// What the editor fills in beside the fields a user sets (the member's name from the members list,
+// the pay date's Hebrew day from the calendar, the bank fields of a card payment, a date's time of
+// day) is stored as it was by an OK that changed nothing: the whole row stays as stored, byte for
+// byte. Choosing another member stores that member and the name the list shows for it.
+TEST_F(LedgerWindowsTest, AnOkWithoutAChangeStoresWhatTheEditorDerivesAsItWasStored)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"), true, QStringLiteral("מרדכי"));
+    const int levi = addMember(QStringLiteral("לוי"), QStringLiteral("משה"));
+    const QString commitment = QString::number(transactionCode(TransactionType::MemDebit));
+    const QString income = QString::number(transactionCode(TransactionType::Income));
+    const struct
+    {
+        const char* name;
+        QString update;
+        bool member; // a member's movement: another member can be chosen
+    } cases[] = {
+        { "a name stored before the member's middle name was", "MemberName='כהן דן'", true },
+        { "a name stored as none", "MemberName=Null", true },
+        { "a name stored as an empty text", "MemberName=''", true },
+        { "a Hebrew day stored as none", "lng1=Null, lng2=Null, lng3=Null", true },
+        { "a Hebrew day stored otherwise", "lng1=5000, lng2=1, lng3=1", true },
+        { "a pay date after nightfall", "PayDate=PayDate+23/24.0, CheckExpirationDate=PayDate+23/24.0", true },
+        { "a card payment with its bank fields",
+            "PaymentTypeID=3, CheckNumber='4580', CheckExpirationDate=45400, lng4=234605, banking=454, bank=51", true },
+        { "a commitment under a shorter name",
+            "TransactionID=" + commitment
+                + ", MemberName='כהן', PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000, lng1=Null, "
+                  "lng2=Null, lng3=Null, PaymentTypeID=Null, BankID=Null",
+            true },
+        { "a source with blanks and a name longer than its column",
+            "TransactionID=" + income + ", MemberID=Null, MemberName='  " + QString(60, QChar(0x05d0)) + "  '", false },
+    };
+    const auto stored = [](int id) { return testsupport::storedRow(*gdbMain, "Accountancy", "AccountancyID", id); };
+    for (const auto& c : cases) {
+        for (const bool chooseLevi : { false, true }) {
+            if (chooseLevi && !c.member)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (chooseLevi ? ", another member chosen" : ""));
+            gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+            const int id
+                = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+            gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0, CheckExpirationDate=PayDate, "
+                                            "MemberName='כהן דן מרדכי', lng1=5784, lng2=11, lng3=22, Comment='kept'"));
+            gdbMain->Execute(QStringLiteral("Update Accountancy set ") + c.update);
+            const QString before = stored(id);
+            frmAccountacy list(*m_conf, *gdbMain);
+            list.LoadData(false);
+            list.resize(900, 300);
+            list.show();
+            ASSERT_EQ(list.grid()->rowCount(), 1);
+            m_boxes.prompts.clear();
+            bool opened = false;
+            QString leviShown;
+            QTimer::singleShot(0, [&] {
+                auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+                if (!editor)
+                    return;
+                opened = true;
+                if (!chooseLevi && std::string_view(c.name) == "a card payment with its bank fields")
+                    screenshot(*editor, QStringLiteral("ledger-editor-card-payment-as-stored"));
+                if (chooseLevi) {
+                    editor->cboMembers->setCurrentIndex(editor->cboMembers->findData(levi));
+                    leviShown = editor->cboMembers->currentText();
+                }
+                QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+                if (editor->isVisible())
+                    editor->reject();
+            });
+            testsupport::doubleClickRow(*list.grid(), 0);
+            ASSERT_TRUE(opened) << "the editor opened";
+            EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+            if (!chooseLevi) {
+                EXPECT_EQ(stored(id).toStdString(), before.toStdString());
+            } else {
+                ASSERT_TRUE(leviShown.startsWith(QStringLiteral("לוי"))) << leviShown.toStdString();
+                EXPECT_EQ(field(id, "MemberID"), QVariant(levi));
+                EXPECT_EQ(field(id, "MemberName").toString().toStdString(), leviShown.toStdString());
+            }
+        }
+    }
+}
+
 // A number column that holds a text which reads as no number (another program's, or an empty one),
 // or a code beyond a whole number's range: the amount, the payment means and the fund. The row opens
 // from the list by a double-click with one notice naming each such field and its stored value, the
