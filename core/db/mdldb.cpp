@@ -577,6 +577,18 @@ QString storedValueText(const QVariant& stored)
     return stored.toString();
 }
 
+QString codeText(const QVariant& stored, const std::function<std::optional<QString>(qint32 code)>& captionOf)
+{
+    // Bytes (a blob) are no value that a column shows, whatever they hold.
+    if (vb::IsNull(stored) || stored.typeId() == QMetaType::QByteArray
+        || (stored.typeId() == QMetaType::QString && stored.toString().trimmed().isEmpty()))
+        return QString();
+    if (const std::optional<qint32> code = storedCode(stored))
+        if (std::optional<QString> caption = captionOf(*code))
+            return *caption;
+    return storedValueText(stored);
+}
+
 QString keptFieldsNotice(const QList<KeptField>& fields)
 {
     if (fields.isEmpty())

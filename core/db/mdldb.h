@@ -130,6 +130,11 @@ struct KeptField
 // A stored value as a notice names it: a date in the program's form, a Null and an empty or blank
 // text as "empty" in the UI language, anything else as it is stored.
 QString storedValueText(const QVariant& stored);
+// A stored code as a list, a receipt, a report or a spreadsheet shows it: nothing for a Null, a blank
+// text or bytes, the caption of a code that names an entry (captionOf gives none for a code it does not know),
+// and any other value as stored, in its own digits (99, -1, 2.6, never the code it would round to) or
+// as its text.
+QString codeText(const QVariant& stored, const std::function<std::optional<QString>(qint32 code)>& captionOf);
 // The one notice in the UI language that names every kept field with its stored value, and says that
 // the window shows another value in its place and that a save that does not change the field stores it
 // as it was. Empty for no field.

@@ -426,9 +426,9 @@ QVariant coerceForField(const FieldInfo& field, const QVariant& value); // throw
 // longer than its column cut to its size with the mark fitTextMark, and a number whose whole value lies
 // beyond a whole-number column's range kept as that whole number (a 64-bit one, or the rounded real
 // beyond that), a real that is not whole (which a whole-number column reads as the real it is) as it
-// is, a text that a date, number or Yes/No column cannot read as that text, and bytes (a blob) in such
-// a column as no value (No in a Yes/No column). Throws DbError for what coerceForField refuses
-// otherwise.
+// is, and so is a text of such a number ("2.6"), a text that a date, number or Yes/No column cannot
+// read as that text, and bytes (a blob) in such a column as no value (No in a Yes/No column). Throws
+// DbError for what coerceForField refuses otherwise.
 QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value);
 // True for a name the layer may write into SQL unquoted (a schema, a function): a letter or an
 // underscore, then letters, digits and underscores.

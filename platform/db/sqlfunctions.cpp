@@ -211,14 +211,17 @@ void jetLikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // ---- the store-form functions --------------------------------------------------------------------
 
-// Every value that the quick paths below do not cover goes the way of a record set's setValue.
+// Every value that the quick paths below do not cover goes the way of a working table's record set
+// (Recordset::keepStoredValues), which a report's rows are written by: a stored value that the
+// column cannot hold (a real that is not whole, a text that is no number, a text longer than its
+// column) is kept as stored, never rounded to a code it does not name.
 void storeAsRecordset(sqlite3_context* ctx, sqlite3_value* value, FieldType type, int size)
 {
     try {
         FieldInfo field;
         field.type = type;
         field.size = size;
-        SqlValue::of(coerceForField(field, valueOf(value))).give(ctx);
+        SqlValue::of(coerceKeepingStored(field, valueOf(value))).give(ctx);
     } catch (const std::exception& e) {
         giveError(ctx, e);
     }

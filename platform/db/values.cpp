@@ -574,8 +574,9 @@ QVariant coerceKeepingStored(const FieldInfo& field, const QVariant& value)
     case FieldType::Byte: {
         if (value.typeId() == QMetaType::Bool)
             break;
-        // A text that is no number (another program's, or an empty one) as it is.
-        if (isTextOfNoNumber(value))
+        // A text that is no number (another program's, or an empty one) as it is, and so is a text of a
+        // number that is not whole ("2.6"), which a whole-number column reads as that text.
+        if (isTextOfNoNumber(value) || (value.typeId() == QMetaType::QString && !readsAsWhole(numberOf(value))))
             return value;
         const auto [lo, hi] = wholeRange(field.type);
         // A 64-bit whole number as it is: a double would round one beyond 2^53.

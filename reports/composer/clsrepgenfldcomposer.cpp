@@ -22,6 +22,11 @@ constexpr QChar Q = u'"';
 
 QString quotedText(const QString& text) { return Q + text + Q; }
 
+// The mask of a number shown as stored: a whole one in its digits, any other with up to six decimals
+// ("#" alone would print 2.6 as 3). Six keep every whole number below nine thousand million exact
+// through the mask's rounding, which more would not.
+const QString kStoredNumber = QStringLiteral("#.######");
+
 const reportcatalog::ReportTypeRow& typeRow(ReportType type) { return reportcatalog::reportTypeRow(type); }
 
 // The receipt-number column of the receipts to produce.
@@ -159,11 +164,14 @@ QString clsRepGenFldComposer::valueFormula(ReportFieldFormat format, const QStri
     case ReportFieldFormat::Money:
         return orText(M);
     case ReportFieldFormat::Number:
+        // A whole number in its digits, and one that is not whole (a key stored as 2.6) in its own
+        // digits too, never the number it would round to.
         if (displayMode == ReportDisplayMode::NeverAsEmpty)
             return QStringLiteral("If(IsNull(") + V + QStringLiteral(") Or ") + V + QStringLiteral("=999999) then ")
-                + quotedText(E) + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText("#") + u')';
+                + quotedText(E) + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText(kStoredNumber)
+                + u')';
         return QStringLiteral("If(IsNull(") + V + QStringLiteral(")) then ") + quotedText(E)
-            + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText("#") + u')';
+            + QStringLiteral(" Else CStr(") + V + QStringLiteral(", ") + quotedText(kStoredNumber) + u')';
     case ReportFieldFormat::Percent:
         return orText(QStringLiteral("CStr(") + V + QStringLiteral(", '###.##') & '%' "));
     case ReportFieldFormat::NumericText:

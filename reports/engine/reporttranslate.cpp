@@ -14,7 +14,9 @@
 #include <QHash>
 
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace mdlReportFunctionality {
 
@@ -63,10 +65,31 @@ QVariant inRange(qint32 n, qint32 first, qint32 last, int textBase, const QStrin
     return defaultText;
 }
 
-QVariant fundText(const clsAppConf& names, qint32 n, const QString& defaultText)
+// A ledger code (a payment means, a movement type, a fund) as the ledger list and the receipt show
+// it: its caption, any code that names none as stored (99, -1, 2.6), and a Null or blank as the
+// column's empty text.
+QVariant codeOrStored(
+    const QVariant& value, const QString& defaultText, const std::function<std::optional<QString>(qint32)>& captionOf)
 {
-    if (n < 0)
-        return defaultText;
+    const QString text = mdlDB::codeText(value, captionOf);
+    return text.isEmpty() ? QVariant(defaultText) : QVariant(text);
+}
+
+// The caption of a code first..last: the text textBase + code.
+std::function<std::optional<QString>(qint32)> captionsFrom(qint32 first, qint32 last, int textBase)
+{
+    return [=](qint32 n) -> std::optional<QString> {
+        if (n < first || n > last)
+            return std::nullopt;
+        return GetResString(textBase + n);
+    };
+}
+
+// A fund's caption with its name and account from the settings; the funds are 0-4.
+std::optional<QString> fundText(const clsAppConf& names, qint32 n)
+{
+    if (n < 0 || n > 4)
+        return std::nullopt;
     QString text = GetResString(1720 + n);
     if (const FundName* fund = names.m_oBanksCustomNames.find(n)) {
         if (!fund->sName.trimmed().isEmpty())
@@ -236,11 +259,11 @@ QVariant translate(db::Database& database, const clsAppConf& names, Rule rule, c
         return defaultText;
     }
     case Rule::PaymentType:
-        return inRange(codeClearNull(value, -1), 0, 3, 1500, defaultText);
+        return codeOrStored(value, defaultText, captionsFrom(0, 3, 1500));
     case Rule::Transaction:
-        return inRange(codeClearNull(value, -1), 1, 9, 1899, defaultText);
+        return codeOrStored(value, defaultText, captionsFrom(1, 9, 1899));
     case Rule::Fund:
-        return fundText(names, codeClearNull(value, -1), defaultText);
+        return codeOrStored(value, defaultText, [&names](qint32 n) { return fundText(names, n); });
     case Rule::HebrewYear: {
         const qint32 n = codeClearNull(value, -1);
         return n < 1 ? QVariant(defaultText) : QVariant(mdlParashot::GetHebNumber(n, false));

@@ -31,12 +31,15 @@ protected:
     {
         return m_db->lookup(QStringLiteral("Select quote(") + column + QStringLiteral(") from T"))->toString();
     }
-    // The stored form of a value that a record set writes into a column of an emptied T.
-    QString storedByRecordset(const char* column, const QVariant& value)
+    // The stored form of a value that a record set writes into a column of an emptied T; keeping: a set
+    // that keeps stored values, as a report's working table does.
+    QString storedByRecordset(const char* column, const QVariant& value, bool keeping = false)
     {
         m_db->Execute(QStringLiteral("Delete * from T"));
         {
             Recordset rs = m_db->OpenRecordset(QStringLiteral("Select * from T"));
+            if (keeping)
+                rs.keepStoredValues();
             rs.AddNew();
             rs.setValue(QString::fromLatin1(column), value);
             rs.Update();
@@ -45,6 +48,8 @@ protected:
     }
 };
 
+// The store forms are a report's: what its working table's record set, which keeps stored values,
+// stores of a value that it copies from a stored row.
 TEST_F(SqlFunctions, StoreFormsAreWhatARecordSetStores)
 {
     struct Case
@@ -75,10 +80,19 @@ TEST_F(SqlFunctions, StoreFormsAreWhatARecordSetStores)
         { "F", "jet_double(?)", 1.25 },
         { "S", "jet_text(?, 5)", QStringLiteral("אבגדה") },
         { "S", "jet_text(?, 5)", 123 },
+        // What a stored row held that the column cannot: kept as stored, never rounded or refused.
+        { "L", "jet_long(?)", 2.6 },
+        { "L", "jet_long(?)", QStringLiteral("2.6") },
+        { "L", "jet_long(?)", QStringLiteral("fund") },
+        { "L", "jet_long(?)", 5e9 },
+        { "B", "jet_byte(?)", 300 },
+        { "M", "jet_money(?)", QStringLiteral("abc") },
+        { "D", "jet_date(?)", QStringLiteral("no date") },
+        { "S", "jet_text(?, 5)", QStringLiteral("abcdef") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.function) + " of " + c.value.toString().toStdString());
-        const QString byRecordset = storedByRecordset(c.column, c.value);
+        const QString byRecordset = storedByRecordset(c.column, c.value, true);
         m_db->Execute(QStringLiteral("Delete * from T"));
         m_db->Execute(QStringLiteral("Insert into T (%1) values (%2)").arg(c.column, c.function), { c.value });
         EXPECT_EQ(stored(QString::fromLatin1(c.column)), byRecordset);
@@ -122,20 +136,35 @@ TEST_F(SqlFunctions, QuickStoredFormsOfValuesAreWhatARecordSetStores)
     EXPECT_FALSE(storedForm(QVariant(true), FieldType::Byte, 0, text, &quick));
 }
 
-TEST_F(SqlFunctions, StoreFormsFailWhereSetValueThrows)
+// A stored value that a plain record set refuses (a text in a number column, a number beyond the
+// column's range, a text longer than its column) is given as stored, or cut with the mark: a report
+// shows it and never fails on it, and a real that is not whole is never the code it would round to.
+TEST_F(SqlFunctions, StoreFormsKeepWhatAPlainRecordSetRefusesOrRounds)
 {
-    const std::vector<std::pair<const char*, QVariant>> cases = {
-        { "Select jet_long(?)", QStringLiteral("fund") },
-        { "Select jet_long(?)", 5e9 },
-        { "Select jet_byte(?)", 300 },
-        { "Select jet_money(?)", QStringLiteral("abc") },
-        { "Select jet_date(?)", QStringLiteral("no date") },
-        { "Select jet_text(?, 3)", QStringLiteral("abcd") },
+    const struct
+    {
+        const char* sql;
+        QVariant value;
+        const char* quoted; // the result as SQLite's quote() gives it
+    } cases[] = {
+        { "jet_long(?)", QStringLiteral("fund"), "'fund'" },
+        { "jet_long(?)", 5e9, "5000000000" },
+        { "jet_long(?)", 2.6, "2.6" },
+        { "jet_long(?)", QStringLiteral("2.6"), "'2.6'" },
+        { "jet_long(?)", 3.0, "3" },
+        { "jet_byte(?)", 300, "300" },
+        { "jet_money(?)", QStringLiteral("abc"), "'abc'" },
+        { "jet_date(?)", QStringLiteral("no date"), "'no date'" },
     };
-    for (const auto& [sql, value] : cases) {
-        SCOPED_TRACE(sql);
-        EXPECT_THROW(m_db->lookup(QString::fromLatin1(sql), { value }), DbError);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + " of " + c.value.toString().toStdString());
+        const QVariant quoted
+            = *m_db->lookup(QStringLiteral("Select quote(%1)").arg(QLatin1String(c.sql)), { c.value });
+        EXPECT_EQ(quoted.toString().toStdString(), c.quoted);
     }
+    const QString cut = m_db->lookup(QStringLiteral("Select jet_text(?, 3)"), { QStringLiteral("abcd") })->toString();
+    EXPECT_EQ(cut.size(), 3);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("ab"))) << cut.toStdString();
 }
 
 TEST_F(SqlFunctions, BlankTextsAreThoseTrimmingEmpties)
@@ -156,8 +185,9 @@ TEST_F(SqlFunctions, BlankTextsAreThoseTrimmingEmpties)
             EXPECT_EQ(marked, *m_db->lookup(QStringLiteral("Select jet_text(?, 0)"), { v }));
     }
     EXPECT_FALSE(m_db->lookup(QStringLiteral("Select jet_text_or(' ', 3, NULL)"))->isValid());
-    EXPECT_THROW(m_db->lookup(QStringLiteral("Select jet_text_or('abcd', 3, NULL)")), DbError)
-        << "a text too long for its column fails as jet_text does";
+    EXPECT_EQ(*m_db->lookup(QStringLiteral("Select jet_text_or('abcd', 3, NULL)")),
+        *m_db->lookup(QStringLiteral("Select jet_text('abcd', 3)")))
+        << "a text too long for its column is cut as jet_text cuts it";
 }
 
 TEST_F(SqlFunctions, AProgramFunctionIsCalledByNameAndItsKeptResultsOncePerArgument)

@@ -152,6 +152,63 @@ TEST_F(Spreadsheet, NumbersKeptAsTextAreWrittenAsTyped)
     }
 }
 
+// A movement's stored member key, type, payment means and fund that name nothing (2.6, 99, -1) are
+// written as stored, as the ledger list and the receipt show them: the key as the number it is, never
+// the member it would round to, and the codes in their own digits where a known code has its name.
+TEST_F(Spreadsheet, KeysAndCodesThatNameNothingAreWrittenAsStored)
+{
+    const struct
+    {
+        const char* comment;
+        QVariantMap stored;
+        QJsonValue member, type, means, fund;
+    } cases[] = {
+        { "keyreal",
+            { { "MemberID", 2.6 }, { "MemberName", "keyname" }, { "TransactionID", 3 }, { "PaymentTypeID", 99 },
+                { "BankID", -1 } },
+            2.6, mdlParashot::GetResString(1902), "99", "-1" },
+        { "codereal", { { "MemberID", m_cohen }, { "TransactionID", 99 }, { "PaymentTypeID", 2.6 }, { "BankID", 99 } },
+            double(m_cohen), "99", "2.6", "99" },
+        { "typereal",
+            { { "MemberID", m_cohen }, { "TransactionID", 2.6 }, { "PaymentTypeID", 1 }, { "BankID", 5000000000.0 } },
+            double(m_cohen), "2.6", mdlParashot::GetResString(1501), "5000000000" },
+    };
+    for (const auto& c : cases) {
+        // Written as another program would: a record set would round 2.6 to the code 3.
+        const QString comment = QString::fromLatin1(c.comment);
+        money({ { "MemberID", 1 }, { "TransactionID", 3 }, { "Amount", 18 }, { "PayDate", day(2024, 9, 1) },
+            { "TransactionDate", day(2024, 9, 1) }, { "Comment", comment } });
+        for (auto value = c.stored.cbegin(); value != c.stored.cend(); ++value)
+            gdbMain->Execute(QStringLiteral("Update Accountancy set %1 = ? where Comment = ?").arg(value.key()),
+                { value.value(), comment });
+    }
+    clsReportParams r = request(ReportType::Accountancy);
+    for (int column : { 6, 1, 3, 8, 12 }) // comment, member, type, means, fund
+        r.SelColumns().Add(column, column);
+    r.Filter().add(testCondition("TransactionDate", ">=", "2024-09-01", "", TestValue::Date));
+    ASSERT_TRUE(run(r)) << m_messages.join("\n").toStdString();
+    QString error;
+    const QJsonObject book = readXlsx(m_generator->OpenRsInExcel(r, "codes"), &error);
+    ASSERT_FALSE(book.isEmpty()) << error.toStdString();
+    const QJsonArray rows = book["rows"].toArray();
+    ASSERT_EQ(rows.size(), 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        bool found = false;
+        for (int i = 1; i < rows.size(); ++i) {
+            const QJsonArray row = rows[i].toArray();
+            if (row[0].toString() != QLatin1String(c.comment))
+                continue;
+            found = true;
+            EXPECT_EQ(row[1], c.member) << "member";
+            EXPECT_EQ(row[2], c.type) << "type";
+            EXPECT_EQ(row[3], c.means) << "means";
+            EXPECT_EQ(row[4], c.fund) << "fund";
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(Spreadsheet, ARowsQueryThatFailsIsReportedAndLeavesNoFile)
 {
     clsReportParams r = request(ReportType::Accountancy);

@@ -87,6 +87,73 @@ void choose(clsReportParams& request, std::initializer_list<int> columns)
     request.setSelColumns(&chosen);
 }
 
+// The ledger prints what a movement stores as the ledger list and the receipt show it: a member key
+// that is not whole (2.6) as stored, never as the member it would round to (nor his name), and a type,
+// payment means or fund that names none (99, -1, 2.6) as stored; a Null as the column's empty text.
+TEST_F(RenderedPageTest, TheLedgerPrintsKeysAndCodesThatNameNothingAsStored)
+{
+    ASSERT_TRUE(gdbMain->lookup("Select MemberID from Members where MemberID = 3").has_value())
+        << "member 3, whom 2.6 would round to, exists";
+    const QString third = gdbMain->lookup("Select Family from Members where MemberID = 3")->toString();
+    const struct
+    {
+        const char* comment;
+        QVariantMap stored;
+        const char* member; // as printed
+        const char* type;
+        const char* means;
+        const char* fund;
+    } cases[] = {
+        { "keyreal",
+            { { "MemberID", 2.6 }, { "MemberName", "keyname" }, { "TransactionID", 3 }, { "PaymentTypeID", 99 },
+                { "BankID", -1 } },
+            "2.6", nullptr, "99", "-1" },
+        { "codereal", { { "MemberID", m_cohen }, { "TransactionID", 99 }, { "PaymentTypeID", 2.6 }, { "BankID", 99 } },
+            nullptr, "99", "2.6", "99" },
+        { "typereal", { { "MemberID", m_cohen }, { "TransactionID", 2.6 }, { "PaymentTypeID", -1 }, { "BankID", 2.6 } },
+            nullptr, "2.6", "-1", "2.6" },
+    };
+    for (const auto& c : cases) {
+        // Written as another program would: a record set would round 2.6 to the code 3.
+        const QString comment = QString::fromLatin1(c.comment);
+        money({ { "MemberID", 1 }, { "TransactionID", 3 }, { "Amount", 18 }, { "PayDate", day(2024, 7, 10) },
+            { "TransactionDate", day(2024, 7, 10) }, { "Comment", comment } });
+        for (auto value = c.stored.cbegin(); value != c.stored.cend(); ++value)
+            gdbMain->Execute(QStringLiteral("Update Accountancy set %1 = ? where Comment = ?").arg(value.key()),
+                { value.value(), comment });
+    }
+    clsReportParams request = wizardRequest(ReportType::Accountancy);
+    choose(request, { 6, 1, 2, 3, 8, 12 });
+    const RenderedReport report = render(request, "ledger codes");
+    const std::vector<const ReportColumnDef*> columns = chosenColumns(request);
+    const auto place = [&columns](const char* field, bool translated) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i] && columns[i]->sFieldName == QLatin1String(field) && columns[i]->bTranslated == translated)
+                return int(i);
+        ADD_FAILURE() << field << " is not printed";
+        return 0;
+    };
+    const int comment = place("Comment", false), member = place("MemberID", false), name = place("MemberName", false),
+              type = place("TransactionID", true), means = place("PaymentTypeID", true), fund = place("BankID", true);
+    EXPECT_TRUE(pages::cutTexts(report).isEmpty()) << pages::cutTexts(report).join("\n").toStdString();
+    const std::vector<QStringList> rows = report.rows(int(columns.size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        const auto found = std::find_if(
+            rows.begin(), rows.end(), [&](const QStringList& r) { return r[comment] == QLatin1String(c.comment); });
+        ASSERT_NE(found, rows.end()) << "the movement is printed";
+        if (c.member) {
+            EXPECT_EQ((*found)[member].toStdString(), c.member);
+            EXPECT_EQ((*found)[name].toStdString(), "keyname") << "not " << third.toStdString();
+        }
+        if (c.type) {
+            EXPECT_EQ((*found)[type].toStdString(), c.type);
+        }
+        EXPECT_EQ((*found)[means].toStdString(), c.means);
+        EXPECT_EQ((*found)[fund].toStdString(), c.fund);
+    }
+}
+
 const PageCaseRow members { { "members", ReportType::Members, nullptr, nullptr,
     [](RenderedPageTest& t, const RenderedReport& r) {
         columnsAndTotals(t, r, t.wizardRequest(ReportType::Members));
