@@ -195,6 +195,17 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         if (!d.keptDates.contains(column) && !mdlDB::dayAsRead(d.asRead, column, day))
             rs.setValue(column, dateOrNull(day));
     };
+    // A date the movement's type does not use is left as stored while the type is as read: the editor
+    // shows it greyed and cannot change it (another program or an older row may hold one). A type
+    // the user changed stores none there.
+    const std::optional<QVariant> typeAsRead = mdlDB::columnAsRead(d.asRead, QStringLiteral("TransactionID"));
+    const bool typeAsStored
+        = typeAsRead && mdlDB::storedCode(*typeAsRead) == std::optional<qint32>(transactionCode(type));
+    const auto setUnusedDate = [&rs, typeAsStored](const QString& column) {
+        if (!typeAsStored)
+            rs.setValue(column, QVariant());
+    };
+    const bool commitment = type == TransactionType::MemDebit;
     const QString payColumn = QStringLiteral("PayDate");
     // The Hebrew day beside a pay date as stored stays as stored with it.
     const bool payDateKept
@@ -206,9 +217,12 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         hebMonth = h.month;
         hebDay = h.day;
     }
-    setDate(payColumn, e.payment ? dates.payDate : QDate());
+    if (e.payment)
+        setDate(payColumn, dates.payDate);
+    else
+        setUnusedDate(payColumn);
     // The Hebrew day of a pay date kept as stored stays as stored with it.
-    if (!payDateKept) {
+    if (!payDateKept && (e.payment || !typeAsStored)) {
         rs.setValue(Accountancy::HebYear, hebYear);
         rs.setValue(Accountancy::HebMonth, hebMonth);
         rs.setValue(Accountancy::HebDay, hebDay);
@@ -222,9 +236,14 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
             e.checkNumber ? mdlDB::textOverRowAsRead(d.asRead, QStringLiteral("CheckNumber"), d.checkNumber.trimmed())
                           : QVariant());
     // Paid in cash, the due date is the pay date: with a pay date kept as stored it stays as stored.
-    if (!meansKept && !(payDateKept && !e.dueDate))
+    if (commitment)
+        setUnusedDate(QStringLiteral("CheckExpirationDate"));
+    else if (!meansKept && !(payDateKept && !e.dueDate))
         setDate(QStringLiteral("CheckExpirationDate"), dates.dueDate);
-    setDate(QStringLiteral("TransactionDate"), dates.transactionDate);
+    if (commitment)
+        setDate(QStringLiteral("TransactionDate"), dates.transactionDate);
+    else
+        setUnusedDate(QStringLiteral("TransactionDate"));
     if (e.payment)
         setKept(QStringLiteral("BankID"), d.fund);
     rs.setValue(QStringLiteral("TransactionID"), transactionCode(type));

@@ -1618,6 +1618,12 @@ TEST_F(LedgerWindowsTest, AnOkWithoutAChangeStoresWhatTheEditorDerivesAsItWasSto
                 + ", MemberName='כהן', PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000, lng1=Null, "
                   "lng2=Null, lng3=Null, PaymentTypeID=Null, BankID=Null",
             true },
+        { "a payment with a commitment date its type does not use", "TransactionDate=38980.5625", true },
+        { "a commitment with a pay and due date its type does not use",
+            "TransactionID=" + commitment
+                + ", PayDate=38990.25, CheckExpirationDate=38991.5, TransactionDate=45000, lng1=Null, lng2=Null, "
+                  "lng3=Null, PaymentTypeID=Null, BankID=Null",
+            true },
         { "a source with blanks and a name longer than its column",
             "TransactionID=" + income + ", MemberID=Null, MemberName='  " + QString(60, QChar(0x05d0)) + "  '", false },
     };
