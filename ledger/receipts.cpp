@@ -6,6 +6,9 @@
 #include "core/errortext.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "platform/db/readmemory.h"
+
+#include <QElapsedTimer>
 
 namespace ledger {
 
@@ -18,6 +21,9 @@ constexpr int kBeyondNineDigits = 4663;
 constexpr int kRowChangedMeanwhile = 4664; // %%%1 the movement's number
 // The engine's steps between two calls of a long read's progress.
 constexpr int kStepsBetweenProgress = 1000;
+// How long a numbering goes on between two write-outs of its changed pages: each write-out, and
+// the commit after the last, writes about this much work's pages.
+constexpr qint64 kWriteOutEveryMs = 250;
 
 void addIdList(QString& where, QVariantList& params, const QString& field, const QList<qint64>& ids)
 {
@@ -148,11 +154,21 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
                                        "And AutoReceiptID Is Null And IsDeleted=0")
         + notCommitment();
     const int total = static_cast<int>(printedRows.size());
+    // The changed pages go to the file as the numbering goes on, between the rows, so that neither a
+    // full page cache nor the commit writes hundreds of megabytes in one piece.
+    QElapsedTimer sinceWriteOut;
+    sinceWriteOut.start();
+    bool writtenOut = false;
     for (int i = 0; i < total; ++i) {
         const QString number = mdlDB::GetFormattedReceiptNumber(static_cast<qint32>(firstNumber + i));
         if (database.Execute(sql, { number, printedRows[static_cast<size_t>(i)] }) != 1)
             throw ReceiptNumberingError(
                 mdlGUI::FillSubject(T(kRowChangedMeanwhile), QString::number(printedRows[static_cast<size_t>(i)]), 1));
+        if (sinceWriteOut.elapsed() >= kWriteOutEveryMs || (i + 1 == total && writtenOut)) {
+            db::writeOutChanges(database);
+            writtenOut = true;
+            sinceWriteOut.start();
+        }
         if (progress)
             progress(i + 1, total);
     }

@@ -2,6 +2,8 @@
 // caches, and a change of each file's mapping size, which lets go of the mapped pages.
 #include "platform/db/readmemory.h"
 
+#include "platform/db/connection_p.h"
+
 #include <sqlite3.h>
 
 namespace db {
@@ -64,6 +66,26 @@ void releaseReadMemory(Database& database)
     sqlite3_db_release_memory(db);
     for (const QString& schema : schemasOf(db))
         unmapFile(db, schema);
+}
+
+void writeOutChanges(Database& database)
+{
+    if (!database.isOpen())
+        return;
+    sqlite3* db = database.handle();
+    // The engine writes the journal (synced) before a changed page goes to its file. A file that
+    // another connection reads cannot be written now: BUSY leaves its pages to the commit.
+    const int rc = sqlite3_db_cacheflush(db);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw DbError(QStringLiteral("Cannot write the changes: ") + failureText(db, rc), rc);
+    sqlite3_file* file = nullptr;
+    const QByteArray schema = database.schema().toUtf8();
+    if (sqlite3_file_control(db, schema.constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return; // a database without a file
+    const int synced = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+    if (synced != SQLITE_OK)
+        throw DbError(QStringLiteral("Cannot write the changes: ") + failureText(nullptr, synced), synced);
 }
 
 OneTimeRead::OneTimeRead(Database& database)

@@ -1,6 +1,9 @@
 #include "ledgerfixture.h"
 
+#include "core/globals.h"
 #include "ledger/receipts.h"
+
+#include <QFile>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -26,8 +29,11 @@ protected:
     }
 
     // Numbers the rows in a child process that is killed (SIGKILL) once it has numbered killAfter
-    // rows inside its transaction, or that finishes when killAfter is past the end.
-    void numberInChild(const std::vector<qint64>& rows, int killAfter)
+    // rows inside its transaction, or that finishes when killAfter is past the end. With lingerAt,
+    // the numbering lingers after that row long enough that its changed pages go to the file
+    // before the next row; fileAtKill then gets the main file's bytes as the kill left them.
+    void numberInChild(
+        const std::vector<qint64>& rows, int killAfter, int lingerAt = -1, QByteArray* fileAtKill = nullptr)
     {
         mdlDB::CloseMainDatabase();
         int ready[2];
@@ -40,6 +46,8 @@ protected:
                 _exit(2);
             try {
                 numberReceipts(*gdbMain, rows, 1, [&](int done, int) {
+                    if (done == lingerAt)
+                        usleep(400 * 1000);
                     if (done == killAfter) {
                         const char c = 'k';
                         (void)!write(ready[1], &c, 1);
@@ -63,6 +71,11 @@ protected:
             EXPECT_TRUE(WIFSIGNALED(status));
         else
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (fileAtKill) {
+            QFile file(g_sMainDbPath);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            *fileAtKill = file.readAll();
+        }
         ASSERT_TRUE(mdlDB::OpenDatabases());
     }
 
@@ -92,6 +105,21 @@ TEST_F(ReceiptCrashTest, AKilledNumberingLeavesNoNumberAndASoundFile)
     // The interrupted run's numbers are free again: the next run starts at 1 and numbers all.
     EXPECT_EQ(nextReceiptNumber(*gdbMain), 1);
     numberInChild(rows, 5000);
+    expectAllOrNone(rows, true);
+    EXPECT_EQ(field(rows.back(), "AutoReceiptID"), QStringLiteral("000001000"));
+}
+
+// A numbering of many rows writes its changed pages to the file as it goes, before its commit: killed
+// after that, the file's journal still gives back every page as it was, and no row keeps a number.
+TEST_F(ReceiptCrashTest, AKilledNumberingWhosePagesWentToTheFileLeavesNoNumber)
+{
+    const std::vector<qint64> rows = addPayments();
+    QByteArray fileAtKill;
+    numberInChild(rows, 700, 600, &fileAtKill);
+    EXPECT_TRUE(fileAtKill.contains("000000600")) << "the numbers were in the file before the commit";
+    expectAllOrNone(rows, false);
+    EXPECT_EQ(nextReceiptNumber(*gdbMain), 1);
+    numberInChild(rows, 5000, 600);
     expectAllOrNone(rows, true);
     EXPECT_EQ(field(rows.back(), "AutoReceiptID"), QStringLiteral("000001000"));
 }

@@ -1361,3 +1361,40 @@ TEST_F(DbTest, TheQuickCheckOfAFileRunsOnAnotherThreadBesideTheConnection)
         }
     }
 }
+
+// Changes written out before the commit are in the file at once, yet the transaction is still open:
+// a rollback gives back every page as it was, and a commit keeps every change.
+TEST_F(DbTest, ChangesWrittenOutBeforeTheCommitAreUndoneByARollbackAndKeptByACommit)
+{
+    m_db->Execute(QStringLiteral("CREATE TABLE Marks (ID INTEGER PRIMARY KEY, Mark TEXT)"));
+    {
+        WriteTransaction fill(*m_db);
+        for (int i = 0; i < 2000; ++i)
+            m_db->Execute(
+                QStringLiteral("INSERT INTO Marks (Mark) VALUES (?)"), { QStringLiteral("before-%1").arg(i) });
+        fill.commit();
+    }
+    const auto fileHolds = [this](const char* text) {
+        QFile file(path("main.db"));
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+    };
+    for (const bool commit : { false, true }) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        {
+            WriteTransaction txn(*m_db);
+            m_db->Execute(QStringLiteral("UPDATE Marks SET Mark = 'written-out-' || ID"));
+            EXPECT_FALSE(fileHolds("written-out-2000")) << "the changes are in memory only";
+            writeOutChanges(*m_db);
+            EXPECT_TRUE(fileHolds("written-out-2000")) << "the changes are in the file";
+            if (commit)
+                txn.commit();
+        }
+        EXPECT_EQ(fileHolds("written-out-2000"), commit);
+        EXPECT_EQ(m_db->lookup(QStringLiteral("SELECT COUNT(*) FROM Marks WHERE substr(Mark, 1, 12) = 'written-out-'"))
+                      ->toInt(),
+            commit ? 2000 : 0);
+        EXPECT_EQ(m_db->lookup(QStringLiteral("SELECT Mark FROM Marks WHERE ID = 1"))->toString(),
+            commit ? QStringLiteral("written-out-1") : QStringLiteral("before-0"));
+        EXPECT_EQ(m_db->lookup(QStringLiteral("PRAGMA integrity_check"))->toString(), QStringLiteral("ok"));
+    }
+}
