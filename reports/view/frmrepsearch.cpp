@@ -74,6 +74,8 @@ void frmRepSearch::cmdFindNext_Click()
     {
         ReportProgressDialog progress(this);
         progress.setTitle(GetResString(kSearching));
+        // A click on this dialog must not hide the wait dialog and its Cancel.
+        progress.keepAboveOwner();
         const PrintProgressShown pages(progress);
         found = crViewer->searchForText(txtSearchFor->text());
     }

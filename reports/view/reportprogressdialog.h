@@ -19,6 +19,10 @@ public:
 
     // The dialog's title and words, where the wait is not for a report to be made.
     void setTitle(const QString& text);
+    // While it shows, the dialog stays above its owner's window (a dialog that waits for it): that
+    // window takes no input, and when it is raised or activated all the same (a click on it, the
+    // window manager), the dialog is raised and activated again, so that its Cancel stays in sight.
+    void keepAboveOwner();
     void show() override;
     void close() override;
     void setRange(int minimum, int maximum) override;
@@ -31,6 +35,7 @@ public:
 
 private:
     QPointer<frmProgressDlg> m_dialog;
+    QPointer<QWidget> m_owner;
     // The bar and the window events are brought up to date a few dozen times a second, not once
     // per row: enough for a Cancel to act at once.
     int m_maximum = 1;

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -812,6 +813,64 @@ TEST_F(ViewerTest, ASearchOfALongReportLetsTheWindowRunAndItsCancelStopsItBefore
     EXPECT_TRUE(layingOutWhenFound) << "the text was found without laying the report out to its end";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
     EXPECT_EQ(shownWindow<frmProgressDlg>(), nullptr);
+}
+
+// The search dialog raised and activated while its search runs (a click on it, the window
+// manager) does not hide the wait dialog: the wait dialog comes back to the front, active, and keeps
+// the search dialog from the user's input, so that its Cancel stays in sight and stops the search.
+TEST_F(ViewerTest, TheSearchDialogRaisedDuringItsSearchLeavesTheWaitDialogOnTop)
+{
+    auto d = longDesign(300000); // 60,000 pages
+    frmReportView view(m_conf);
+    view.SetReport(d.get());
+    bool searchReturned = false;
+    frmProgressDlg* wait = nullptr;
+    QWidget* modalWhenRaised = nullptr;
+    std::vector<Step> steps;
+    steps.push_back({ [&] { return view.isVisible(); }, [&] { view.command(kFindCommand)->trigger(); } });
+    steps.push_back({ [] { return shownWindow<frmRepSearch>() != nullptr; },
+        [&] {
+            typeToFocus(QStringLiteral("absent"), Qt::Key_Return); // returns once the search stopped
+            searchReturned = true;
+        } });
+    // Within the search, once its wait dialog is the active window: the search dialog is brought
+    // to the front and activated.
+    QElapsedTimer sinceRaised;
+    bool activeAgain = false;
+    steps.push_back(
+        { [&] {
+             return searchReturned
+                 || (shownWindow<frmProgressDlg>() && QApplication::activeWindow() == shownWindow<frmProgressDlg>());
+         },
+            [&] {
+                ASSERT_FALSE(searchReturned) << "the wait dialog showed";
+                wait = shownWindow<frmProgressDlg>();
+                frmRepSearch* search = shownWindow<frmRepSearch>();
+                search->raise();
+                search->activateWindow();
+                modalWhenRaised = QApplication::activeModalWidget();
+                sinceRaised.start();
+            } });
+    // The wait dialog is active again (the test gives up waiting after a few seconds); its Cancel
+    // stops the search.
+    steps.push_back({ [&] {
+                         activeAgain = QApplication::activeWindow() == wait;
+                         return searchReturned || activeAgain || sinceRaised.elapsed() > 5000;
+                     },
+        [&] {
+            ASSERT_FALSE(searchReturned) << "the search still ran";
+            QTest::mouseClick(wait->cmdCancel(), Qt::LeftButton);
+        } });
+    steps.push_back({ [&] { return searchReturned; }, [] { typeToFocus(QString(), Qt::Key_Escape); } });
+    steps.push_back({ [] { return !shownWindow<frmRepSearch>(); }, [&] { view.close(); } });
+    Script script(std::move(steps));
+    view.exec();
+    EXPECT_TRUE(script.done());
+    EXPECT_NE(wait, nullptr);
+    EXPECT_EQ(modalWhenRaised, wait) << "the search dialog takes no input while its wait dialog shows";
+    EXPECT_TRUE(activeAgain) << "the wait dialog came back to the front";
+    EXPECT_TRUE(view.CRViewer1->searchCancelled()) << "the wait dialog's Cancel stopped the search";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
 }
 
 // The last page of a report still being laid out is reached under the wait dialog: the window's
