@@ -47,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -69,6 +70,9 @@ constexpr int kNumberedSoFar = 4710; // %%%1 receipts numbered of %%%2
 constexpr qint64 kEventsEveryMs = 30;
 
 constexpr int kChosenSoFar = 4711; // %%%1 receipts chosen so far
+constexpr int kRowsReadSoFar = 4660; // %%%1 rows read so far
+// The rows of the others grid read at a time: each read takes a few dozen milliseconds.
+constexpr int kOthersWindow = 5000;
 
 QString numberedSoFar(int done, int total)
 {
@@ -77,6 +81,7 @@ QString numberedSoFar(int done, int total)
 }
 
 QString chosenSoFar(std::size_t chosen) { return mdlGUI::FillTemplate(T(kChosenSoFar), QString::number(chosen), 1); }
+QString rowsReadSoFar(int read) { return mdlGUI::FillTemplate(T(kRowsReadSoFar), QString::number(read), 1); }
 
 // The wait dialog of a step that cannot stop half-way (the choice of a run's rows, the numbering of
 // its printed receipts): it shows painted over the windows, which it keeps from the user's input,
@@ -211,6 +216,9 @@ QWidget* frmProduceReceipts::buildMembersTab()
     optSelAll = new QCheckBox;
     lslEventPerPersonal = new QListWidget;
     lslEventPerPersonal->setSelectionMode(QAbstractItemView::MultiSelection);
+    // Every name is one line of one font: the list lays out its tens of thousands of members
+    // without measuring each one.
+    lslEventPerPersonal->setUniformItemSizes(true);
     auto* minyanRow = new QHBoxLayout;
     minyanRow->addWidget(new platform::win::PlainLabel(T(1653)));
     minyanRow->addWidget(cboMinian, 1);
@@ -473,11 +481,32 @@ void frmProduceReceipts::loadOthers()
                    : QStringLiteral(" WHERE IsDeleted=0 And MemberID IS NULL And TransactionID = %1 And "
                                     "AutoReceiptID IS NULL");
     sql = sql.arg(transactionCode(TransactionType::Income));
-    db::Recordset rows = m_main->OpenSnapshot(sql);
-    wndReportControl->setRecords(rows);
+    // The rows come in windows in AccountancyID order (the order the database gives them in
+    // without one): a hundred thousand rows are read under a wait dialog that counts them, the
+    // window's events running between two windows and between the steps of the sort.
+    sql += QStringLiteral(" And AccountancyID > ? Order By AccountancyID Limit ?");
+    wndReportControl->setRecords(*m_main, sql, { std::numeric_limits<qint64>::min(), kOthersWindow });
+    std::optional<StepWait> wait;
+    for (int read = wndReportControl->recordCount(); read == kOthersWindow;) {
+        const int count = wndReportControl->recordCount();
+        if (!wait)
+            wait.emplace(waitOwner(this), rowsReadSoFar(count), 0);
+        else if (wait->due())
+            wait->tell(rowsReadSoFar(count), 0);
+        read = wndReportControl->appendRecords(
+            *m_main, sql, { wndReportControl->recordValue(count - 1, 0).toLongLong(), kOthersWindow }, false);
+    }
     wndReportControl->findColumn(5)->setVisible(reprint);
     mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);
-    wndReportControl->populate();
+    if (!wait) {
+        wndReportControl->populate();
+        return;
+    }
+    wndReportControl->beginPopulateInSteps();
+    while (!wndReportControl->populateStep(int(kEventsEveryMs)))
+        wait->tell(rowsReadSoFar(wndReportControl->recordCount()), 0);
+    if (wndReportControl->rowCount() != wndReportControl->recordCount())
+        wndReportControl->populate(); // no sort order: the rows show in the order read
 }
 
 void frmProduceReceipts::saveGridLayout()

@@ -18,9 +18,10 @@
 // no page holds once page 1 shows, and its wait dialog's Cancel is pressed five seconds later: the
 // longest stretch frozen while it searches and the time from Cancel to the search stopped.
 //
-// With --numbering, the receipts dialog opened, then the receipts of every member printed at once to
-// a printer that takes them at once, and numbered: the opening, the choice of the rows and the
-// numbering, each with its longest stretch frozen. It numbers the synagogue's receipts: give it a copy.
+// With --numbering, the receipts dialog opened, its others tab shown (its rows read) and left, then
+// the receipts of every member printed at once to a printer that takes them at once, and numbered:
+// the opening, the others tab, the choice of the rows and the numbering, each with its longest
+// stretch frozen. It numbers the synagogue's receipts: give it a copy.
 //
 //   bench_reportfirstpage [--members=N] [--synagogue=FOLDER] [--receipts | --numbering | --last-page | --search]
 //       (FOLDER: a synagogue made by make_synagogue, used in place of a new one; its working table
@@ -43,6 +44,7 @@
 #include "reports/view/reportprogressdialog.h"
 #include "reports/wizard/frmwizard.h"
 #include "ui/frmprogressdlg.h"
+#include "ui/gridcontrol.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -352,6 +354,8 @@ ReceiptsShown receipts()
 struct NumberingShown
 {
     double opened = 0, openedLongest = 0; // the dialog made and shown
+    double others = 0, othersLongest = 0; // the others tab shown, its rows read and shown
+    int othersRows = 0;
     double chosen = 0, chosenLongest = 0; // Print pressed to the run's rows chosen
     double numbered = 0, numberedLongest = 0; // the numbering confirmed to its end
     qint64 receipts = 0;
@@ -370,6 +374,16 @@ NumberingShown numbering(const QString& folder)
     QCoreApplication::processEvents();
     shown.opened = (clock.nsecsElapsed() - start) / 1e9;
     shown.openedLongest = watch.longest();
+    // The others tab, as the user's click on it, read to its last row and shown; then back.
+    watch.beginSpan();
+    start = clock.nsecsElapsed();
+    dialog.RecTrgTabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    shown.others = (clock.nsecsElapsed() - start) / 1e9;
+    shown.othersLongest = watch.longest();
+    shown.othersRows = dialog.wndReportControl->rowCount();
+    dialog.RecTrgTabs->setCurrentIndex(0);
+    QCoreApplication::processEvents();
     dialog.OptionSmall->setChecked(true);
     dialog.optSelAll->setChecked(true);
     QCoreApplication::processEvents();
@@ -524,11 +538,14 @@ int main(int argc, char** argv)
         std::printf("%-9s %-40s %9s %12s\n", "side", "span", "seconds", "longest ms");
         std::printf(
             "%-9s %-40s %9.2f %12.1f\n", "ours", "receipts dialog opened", shown.opened, shown.openedLongest * 1000);
+        std::printf("%-9s %-40s %9.2f %12.1f   (%d rows)\n", "ours", "others tab shown", shown.others,
+            shown.othersLongest * 1000, shown.othersRows);
         std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "Print pressed to the rows chosen", shown.chosen,
             shown.chosenLongest * 1000);
         std::printf("%-9s %-40s %9.2f %12.1f   (%lld receipts)\n", "ours", "numbering confirmed to its end",
             shown.numbered, shown.numberedLongest * 1000, static_cast<long long>(shown.receipts));
         bench::printFigure("receipts dialog longest frozen opening", shown.openedLongest * 1000, std::nan(""));
+        bench::printFigure("receipts others tab longest frozen", shown.othersLongest * 1000, std::nan(""));
         bench::printFigure("receipts rows chosen longest frozen", shown.chosenLongest * 1000, std::nan(""));
         bench::printFigure("receipts numbering longest frozen", shown.numberedLongest * 1000, std::nan(""));
         g_oAppConf.reset();

@@ -43,6 +43,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -1350,5 +1351,93 @@ TEST_F(ReceiptsDialogTest, TheChoiceAndTheNumberingCountTheirReceiptsWhileTheWin
         }
         m_beforeConfirm = {};
         dialog.LoadData(false, true);
+    }
+}
+
+namespace {
+
+// Counts the items whose size the list's view asks for.
+class SizeCounting : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++asked;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int asked = 0;
+};
+
+} // namespace
+
+// The members list of the dialog (tens of thousands of members in a large synagogue) lays out as it
+// opens without measuring each member: every name is one line of one font.
+TEST_F(ReceiptsDialogTest, TheMembersListLaysOutWithoutMeasuringEachMember)
+{
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < 300; ++i)
+            addMember(QStringLiteral("משפחה %1").arg(i), QStringLiteral("שם"));
+        txn.commit();
+    }
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+    auto* sizes = new SizeCounting(dialog.lslEventPerPersonal);
+    dialog.lslEventPerPersonal->setItemDelegate(sizes);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    ASSERT_EQ(dialog.lslEventPerPersonal->count(), 302);
+    EXPECT_TRUE(dialog.lslEventPerPersonal->visualItemRect(dialog.lslEventPerPersonal->item(0)).isValid());
+    EXPECT_LE(sizes->asked, 10) << "the list measured its members one by one";
+}
+
+// The others tab of a large synagogue (a hundred thousand rows) is read in windows under the wait
+// dialog, which counts the rows read while the window events run; every row shows, in the order
+// the database gives them, or in the grid's stored sort order.
+TEST_F(ReceiptsDialogTest, TheOthersOfManyRowsAreReadUnderTheWaitDialogInTheirOrder)
+{
+    constexpr int kOthers = 12000;
+    std::vector<int> others { m_income };
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < kOthers; ++i)
+            others.push_back(addMoney(QVariant(), TransactionType::Income, 1 + (i * 7919) % 5000, day(2024, 3, 2)));
+        txn.commit();
+    }
+    const QStringList readWords = T(4660).split(QStringLiteral("%%%1"));
+    ASSERT_EQ(readWords.size(), 2);
+    ASSERT_FALSE(readWords[0].isEmpty()) << "the text is in the library";
+    for (const bool sortedByAmount : { false, true }) {
+        SCOPED_TRACE(sortedByAmount ? "sorted by amount, as stored" : "in the order read");
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+        dialog.show();
+        int countsSeen = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<frmProgressDlg*>(QApplication::activeModalWidget());
+            if (wait && wait->lblWaitMessage()->text().startsWith(readWords[0]))
+                ++countsSeen;
+        });
+        watch.start(0);
+        dialog.RecTrgTabs->setCurrentIndex(1);
+        watch.stop();
+        EXPECT_GE(countsSeen, 1) << "no timer fired while the rows were read";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<frmProgressDlg*>(w) && w->isVisible()) << "the wait dialog stays open";
+        GridControl& grid = *dialog.wndReportControl;
+        ASSERT_EQ(grid.rowCount(), kOthers + 1);
+        if (sortedByAmount) {
+            for (int row = 1; row < grid.rowCount(); ++row)
+                ASSERT_LE(grid.rowValue(row - 1, 2).toDouble(), grid.rowValue(row, 2).toDouble()) << "row " << row;
+        } else {
+            for (int row = 0; row < grid.rowCount(); ++row)
+                ASSERT_EQ(grid.rowValue(row, 0).toInt(), others[size_t(row)]) << "row " << row;
+            // The order stored for the next opening: by amount.
+            grid.clearSortOrder();
+            grid.addSortColumn(grid.findColumn(2));
+        }
+        dialog.reject();
     }
 }
