@@ -433,7 +433,9 @@ void frmMoneyRecord::loadRow(qint64 id)
             m_unreadNumbers.insert(QStringLiteral("MemberID"), d.memberId);
     }
     const auto unread = [this](const char* column) { return m_unreadNumbers.contains(QString::fromLatin1(column)); };
-    txtAmount->setText(unread("Amount") ? QString() : vb::CStr(d.amount.value_or(0.0)));
+    // A stored number longer than its box (a real that is not whole, a sign) is shown whole: cut, it would
+    // read as another number.
+    mdlGUI::ShowStoredText(txtAmount, unread("Amount") ? QString() : vb::CStr(d.amount.value_or(0.0)));
     mdlGUI::ShowStoredText(txtCommitmentReason, d.comment);
     // A stored date that a box cannot show (none, no date, beyond the box's range) shows today and is
     // stored again as it was unless the user changes that box.
@@ -446,11 +448,11 @@ void frmMoneyRecord::loadRow(qint64 id)
     m_shownDueDate = datectl::showStoredDate(
         dtCheckExpirationDate, loaded.storedDates.value(QStringLiteral("CheckExpirationDate")), today);
     mdlGUI::ShowStoredText(txtManualReceiptID, d.manualReceiptText);
-    txtBookNumber->setText(d.bookText);
+    mdlGUI::ShowStoredText(txtBookNumber, d.bookText);
     mdlGUI::ShowStoredText(txtProof, d.proof);
-    txtAccNumber->setText(d.accountText);
-    txtBranch->setText(d.branchText);
-    txtBank->setText(d.bankText);
+    mdlGUI::ShowStoredText(txtAccNumber, d.accountText);
+    mdlGUI::ShowStoredText(txtBranch, d.branchText);
+    mdlGUI::ShowStoredText(txtBank, d.bankText);
     mdlGUI::SelectStoredCode(cboTargetBank, d.fund);
     if (unread("BankID"))
         cboTargetBank->setCurrentIndex(-1);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 namespace ledger {
 
@@ -157,6 +158,33 @@ bool memberAsRead(const MoneyDraft& d)
     return key && *key == d.memberId.toLongLong() && isMemberType(typeAsRead);
 }
 
+// Whether the draft holds the payment means its row held when the writer read it, on a payment.
+bool meansAsRead(const MoneyDraft& d)
+{
+    const std::optional<QVariant> means = mdlDB::columnAsRead(d.asRead, QStringLiteral("PaymentTypeID"));
+    return enabledFor(d.transactionType, d.paymentMeans).payment && means
+        && mdlDB::storedCode(*means) == std::optional<qint32>(d.paymentMeans);
+}
+
+// Whether a number box of the draft still shows what its column held when the writer read the row:
+// the user left it, so the checks do not judge it and the save leaves the column as stored (a number
+// that is not whole, a text the column should not hold, leading zeros). A column that follows the
+// means (the cheque or card number, the bank fields) is as read only under the means the row held.
+bool numberAsRead(const MoneyDraft& d, const QString& column, const QString& text)
+{
+    const bool followsMeans = column == QLatin1String("CheckNumber") || column == Accountancy::AccountNumber
+        || column == QLatin1String("banking") || column == QLatin1String("bank");
+    return (!followsMeans || meansAsRead(d)) && mdlDB::textAsRead(d.asRead, column, text);
+}
+
+// Whether the draft's amount is the number its row held when the writer read it: the save leaves it as
+// stored (more than two decimals, above today's maximum) and the amount rule does not judge it.
+bool amountAsRead(const MoneyDraft& d)
+{
+    const std::optional<QVariant> stored = mdlDB::columnAsRead(d.asRead, QStringLiteral("Amount"));
+    return d.amount && stored && !vb::IsNull(*stored) && vb::IsNumeric(*stored) && vb::CDbl(*stored) == *d.amount;
+}
+
 // amount: the draft's amount as the amount rule passed it (unread for an amount kept as stored).
 void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, const MoneyRules& rules, int nameSize)
 {
@@ -187,7 +215,8 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         if (!d.keptColumns.contains(column))
             rs.setValue(column, value);
     };
-    setKept(QStringLiteral("Amount"), amount);
+    if (!amountAsRead(d))
+        setKept(QStringLiteral("Amount"), amount);
 
     // A date the editor kept as stored is left as stored (it may hold what no date column takes), and
     // so is one whose day the box still shows (with the time of day the box does not show).
@@ -231,7 +260,8 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     // The columns that follow from the means (its number, due date and bank fields) stay as stored
     // with a means kept as stored: the boxes that showed no means could not show what applies to it.
     const bool meansKept = d.keptColumns.contains(QStringLiteral("PaymentTypeID"));
-    if (!meansKept)
+    // A number box as read under the means as read is left as stored, a cash payment's number too.
+    if (!meansKept && !numberAsRead(d, QStringLiteral("CheckNumber"), d.checkNumber))
         rs.setValue(QStringLiteral("CheckNumber"),
             e.checkNumber ? mdlDB::textOverRowAsRead(d.asRead, QStringLiteral("CheckNumber"), d.checkNumber.trimmed())
                           : QVariant());
@@ -247,21 +277,20 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     if (e.payment)
         setKept(QStringLiteral("BankID"), d.fund);
     rs.setValue(QStringLiteral("TransactionID"), transactionCode(type));
-    // HasReceipt holds the commitment kind; the column keeps no Null, so other rows get False.
-    rs.setValue(QStringLiteral("HasReceipt"), type == TransactionType::MemDebit && d.kind == CommitmentKind::Dues);
+    // HasReceipt holds the commitment kind; the column keeps no Null, so other rows get False. A kind
+    // the user left as the editor showed it stays as stored (a Null too), and so does the column of a
+    // movement whose type is as read and shows no kind.
+    const bool dues = type == TransactionType::MemDebit && d.kind == CommitmentKind::Dues;
+    if (!typeAsStored || (commitment && !mdlDB::checkAsRead(d.asRead, QStringLiteral("HasReceipt"), dues)))
+        rs.setValue(QStringLiteral("HasReceipt"), dues);
     // The bank fields follow the number box too: a card payment keeps what the boxes hold.
     const bool bankFields = e.account || e.checkNumber;
     if (meansKept)
         return;
     // A box that still shows what its column held, under the means the row held, is left as stored.
-    const std::optional<QVariant> meansAsRead = mdlDB::columnAsRead(d.asRead, QStringLiteral("PaymentTypeID"));
-    const bool sameMeans
-        = e.payment && meansAsRead && mdlDB::storedCode(*meansAsRead) == std::optional<qint32>(d.paymentMeans);
     const auto setBankField = [&](const QString& column, const QString& text) {
-        const std::optional<QVariant> stored = mdlDB::columnAsRead(d.asRead, column);
-        if (sameMeans && stored && mdlDB::strClearNull(*stored) == text)
-            return;
-        rs.setValue(column, bankFields ? wholeOrNull(text) : QVariant());
+        if (!numberAsRead(d, column, text))
+            rs.setValue(column, bankFields ? wholeOrNull(text) : QVariant());
     };
     setBankField(Accountancy::AccountNumber, d.accountText);
     setBankField(QStringLiteral("banking"), d.branchText);
@@ -277,9 +306,10 @@ void writeCommonFields(db::Recordset& rs, const MoneyDraft& d, EditScope scope)
     setText(QStringLiteral("Comment"), d.comment);
     const bool receiptBoxes = scope == EditScope::Receipt
         || (scope == EditScope::Full && enabledFor(d.transactionType, d.paymentMeans).payment);
-    if (receiptBoxes)
+    if (receiptBoxes && !numberAsRead(d, QStringLiteral("ManualReceiptID"), d.manualReceiptText))
         setText(QStringLiteral("ManualReceiptID"), manualReceiptValue(d.manualReceiptText));
-    rs.setValue(Accountancy::ReceiptBook, wholeOrNull(d.bookText));
+    if (!numberAsRead(d, Accountancy::ReceiptBook, d.bookText))
+        rs.setValue(Accountancy::ReceiptBook, wholeOrNull(d.bookText));
     if (receiptBoxes)
         setText(QStringLiteral("Proof"), d.proof);
 }
@@ -376,25 +406,31 @@ std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& d, const Money
             return refusal(1950, MoneyField::Member);
         if (!isMemberType(type) && d.memberName.trimmed().isEmpty())
             return refusal(1982, MoneyField::Source);
-        if (!d.keptColumns.contains(QStringLiteral("Amount")) && !checkedAmount(d.amount, rules.maxAmount))
+        if (!d.keptColumns.contains(QStringLiteral("Amount")) && !amountAsRead(d)
+            && !checkedAmount(d.amount, rules.maxAmount))
             return amountRefusal(rules.maxAmount);
+        // A number box that still shows what its row held is not judged: the save leaves it as stored.
         const Enabled e = enabledFor(type, d.paymentMeans);
         if (e.account) {
-            const std::pair<const QString*, MoneyField> boxes[] = { { &d.accountText, MoneyField::Account },
-                { &d.branchText, MoneyField::Branch }, { &d.bankText, MoneyField::Bank } };
-            for (const auto& [text, field] : boxes)
-                if (!text->trimmed().isEmpty() && !isWholeNumber(*text))
+            const std::tuple<const QString*, QString, MoneyField> boxes[]
+                = { { &d.accountText, Accountancy::AccountNumber, MoneyField::Account },
+                      { &d.branchText, QStringLiteral("banking"), MoneyField::Branch },
+                      { &d.bankText, QStringLiteral("bank"), MoneyField::Bank } };
+            for (const auto& [text, column, field] : boxes)
+                if (!text->trimmed().isEmpty() && !isWholeNumber(*text) && !numberAsRead(d, column, *text))
                     return refusal(1971, field);
         }
-        if (e.checkNumber) {
+        if (e.checkNumber && !numberAsRead(d, QStringLiteral("CheckNumber"), d.checkNumber)) {
             const QString number = d.checkNumber.trimmed();
             if (!chequeNumberValue(number) || !isWholeNumber(number))
                 return refusal(1971, MoneyField::CheckNumber);
         }
     }
-    if (!d.manualReceiptText.trimmed().isEmpty() && !isWholeNumber(d.manualReceiptText))
+    if (!d.manualReceiptText.trimmed().isEmpty() && !isWholeNumber(d.manualReceiptText)
+        && !numberAsRead(d, QStringLiteral("ManualReceiptID"), d.manualReceiptText))
         return refusal(1971, MoneyField::ManualReceipt);
-    if (!d.bookText.trimmed().isEmpty() && !isWholeNumber(d.bookText))
+    if (!d.bookText.trimmed().isEmpty() && !isWholeNumber(d.bookText)
+        && !numberAsRead(d, Accountancy::ReceiptBook, d.bookText))
         return refusal(1971, MoneyField::Book);
     return std::nullopt;
 }

@@ -151,7 +151,9 @@ std::optional<double> chequeNumberValue(const QString& text);
 QString manualReceiptValue(const QString& text);
 
 // The input checks in their fixed order; the first failure is returned. The locked-year rule is
-// the save's, since it depends on the stored row.
+// the save's, since it depends on the stored row. The amount and a number box (cheque or card number
+// and bank fields under the means as read, manual receipt, book) that still hold what the draft's row
+// held when read (asRead) are not judged: the save leaves them as stored.
 std::optional<MoneyRefusal> validateMoneyRecord(const MoneyDraft& draft, const MoneyRules& rules);
 
 // Adds or changes one row in one transaction (a savepoint inside a caller's transaction, so that a

@@ -1,5 +1,6 @@
 #include "core/db/rowasread.h"
 
+#include "core/db/mdldb.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
@@ -43,6 +44,18 @@ QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const
             return QVariant();
     }
     return text;
+}
+
+bool textAsRead(const RowAsRead& asRead, const QString& column, const QString& text)
+{
+    const std::optional<QVariant> stored = columnAsRead(asRead, column);
+    return stored && strClearNull(*stored) == text;
+}
+
+bool checkAsRead(const RowAsRead& asRead, const QString& column, bool checked, bool shownForNoNumber)
+{
+    const std::optional<QVariant> stored = columnAsRead(asRead, column);
+    return stored && boolClearNull(db::valueAsRead(*stored, db::FieldType::YesNo), shownForNoNumber) == checked;
 }
 
 QVariant valueOverRowAsRead(

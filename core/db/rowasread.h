@@ -47,6 +47,19 @@ std::optional<QVariant> columnAsRead(const RowAsRead& asRead, const QString& col
 // else the text as the box holds it (an empty text over a stored empty one, or over any other value).
 QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const QString& text);
 
+// Whether a box still shows what the column held when the window read its row, as the box showed it
+// (mdlDB::strClearNull: a Null as empty): the user left the box, so its save leaves the stored value as
+// it was and its checks do not judge it (a number that is not whole, or one written with leading zeros,
+// keeps the form it was stored in). False when the row was not read or the column not compared.
+bool textAsRead(const RowAsRead& asRead, const QString& column, const QString& text);
+
+// Whether a check box (or a pair of option buttons) still shows what its Yes/No column held when the
+// window read its row, read as the windows read one (mdlDB::boolClearNull of the value as read, with
+// shownForNoNumber for a text that reads as no number): a Null and a 0 cleared, another number checked.
+// The user left the box, so its save leaves the stored value as it was (a Null stays Null, a 1 another
+// program wrote stays 1). False when the row was not read or the column not compared.
+bool checkAsRead(const RowAsRead& asRead, const QString& column, bool checked, bool shownForNoNumber = false);
+
 // What a save stores for a control that shows a stored Null as a value of its own (a code's default,
 // a discount of 0): Null where the column held Null and the control still holds shownForNull (an OK
 // without a change leaves it as stored), else the value.

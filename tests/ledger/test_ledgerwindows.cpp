@@ -82,6 +82,37 @@ QList<QRectF> picturesOnFirstPage(const QString& pdf, QSizeF* page)
     return pictures;
 }
 
+// Opens the ledger list over the rows stored and its only row in the money editor by a double-click,
+// as a user does, once the list's own notices are dropped from prompts; act runs on the open editor,
+// then its OK is pressed, and an editor that stayed open (a refusal) is closed. False when no editor
+// opened.
+bool saveOnlyRowFromList(clsAppConf& conf, QStringList& prompts, const std::function<void(frmMoneyRecord&)>& act = {})
+{
+    frmAccountacy list(conf, *gdbMain);
+    list.LoadData(false);
+    list.resize(900, 300);
+    list.show();
+    if (list.grid()->rowCount() != 1) {
+        ADD_FAILURE() << "the list shows " << list.grid()->rowCount() << " rows, not one";
+        return false;
+    }
+    prompts.clear();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        opened = true;
+        if (act)
+            act(*editor);
+        QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
+        if (editor->isVisible())
+            editor->reject();
+    });
+    testsupport::doubleClickRow(*list.grid(), 0);
+    return opened;
+}
+
 } // namespace
 
 TEST_F(LedgerWindowsTest, TheListShowsRowsCountBalanceAndColours)
@@ -1544,32 +1575,17 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
         const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
         gdbMain->Execute(QStringLiteral("Update Accountancy set Comment='kept', ") + QString::fromLatin1(c.update));
         const QString before = storedRow(id);
-        frmAccountacy list(*m_conf, *gdbMain);
-        list.LoadData(false);
-        list.resize(900, 300);
-        list.show();
-        ASSERT_EQ(list.grid()->rowCount(), 1);
         m_boxes.prompts.clear();
-        bool opened = false;
         QString caption, means, fund;
-        QTimer::singleShot(0, [&] {
-            auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
-            if (!editor)
-                return;
-            opened = true;
-            caption = editor->caption();
-            means = editor->cboPaymentType->currentText();
-            fund = editor->cboTargetBank->currentText();
+        EXPECT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+            caption = editor.caption();
+            means = editor.cboPaymentType->currentText();
+            fund = editor.cboTargetBank->currentText();
             if (c.meansShown)
-                screenshot(*editor, QStringLiteral("ledger-editor-unknown-means-and-fund"));
+                screenshot(editor, QStringLiteral("ledger-editor-unknown-means-and-fund"));
             else
-                screenshot(*editor, QStringLiteral("ledger-editor-unknown-type"));
-            QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
-            if (editor->isVisible())
-                editor->reject();
-        });
-        testsupport::doubleClickRow(*list.grid(), 0);
-        EXPECT_TRUE(opened) << "the editor opened";
+                screenshot(editor, QStringLiteral("ledger-editor-unknown-type"));
+        })) << "the editor opened";
         EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
         if (c.meansShown) {
             // A full save of a known type fills in what it derives (the member's name, the Hebrew
@@ -1640,31 +1656,16 @@ TEST_F(LedgerWindowsTest, AnOkWithoutAChangeStoresWhatTheEditorDerivesAsItWasSto
                                             "MemberName='כהן דן מרדכי', lng1=5784, lng2=11, lng3=22, Comment='kept'"));
             gdbMain->Execute(QStringLiteral("Update Accountancy set ") + c.update);
             const QString before = stored(id);
-            frmAccountacy list(*m_conf, *gdbMain);
-            list.LoadData(false);
-            list.resize(900, 300);
-            list.show();
-            ASSERT_EQ(list.grid()->rowCount(), 1);
             m_boxes.prompts.clear();
-            bool opened = false;
             QString leviShown;
-            QTimer::singleShot(0, [&] {
-                auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
-                if (!editor)
-                    return;
-                opened = true;
+            ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
                 if (!chooseLevi && std::string_view(c.name) == "a card payment with its bank fields")
-                    screenshot(*editor, QStringLiteral("ledger-editor-card-payment-as-stored"));
+                    screenshot(editor, QStringLiteral("ledger-editor-card-payment-as-stored"));
                 if (chooseLevi) {
-                    editor->cboMembers->setCurrentIndex(editor->cboMembers->findData(levi));
-                    leviShown = editor->cboMembers->currentText();
+                    editor.cboMembers->setCurrentIndex(editor.cboMembers->findData(levi));
+                    leviShown = editor.cboMembers->currentText();
                 }
-                QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
-                if (editor->isVisible())
-                    editor->reject();
-            });
-            testsupport::doubleClickRow(*list.grid(), 0);
-            ASSERT_TRUE(opened) << "the editor opened";
+            })) << "the editor opened";
             EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
             if (!chooseLevi) {
                 EXPECT_EQ(stored(id).toStdString(), before.toStdString());
@@ -1675,6 +1676,142 @@ TEST_F(LedgerWindowsTest, AnOkWithoutAChangeStoresWhatTheEditorDerivesAsItWasSto
             }
         }
     }
+}
+
+// A number box that shows what its row holds is left as stored by an OK that did not change it, and
+// is not judged: a cheque's account or book number 2.6, a card number with a dash, leading zeros, an
+// amount with three decimals or beyond today's maximum, a cash payment's cheque number, and the Yes/No
+// column beside the commitment kind (set on a payment, or Null). The row opens from the list by a
+// double-click, OK is pressed, and the whole row is compared as the engine holds it. A box the user edits is judged as
+// a new one is (refused, the row unchanged) or stored, and a box left under a means the user changed is judged too; the
+// other boxes stay as stored.
+TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudgedOnceEdited)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QString commitment = QString::number(transactionCode(TransactionType::MemDebit));
+    const QString overMax = QString::number(m_conf->MaxAmount() * 2);
+    const QString cheque = QStringLiteral("PaymentTypeID=1, CheckNumber='4580', CheckExpirationDate=45400, ");
+    const struct
+    {
+        const char* name;
+        QString update;
+    } kept[] = {
+        { "a cheque whose account and book numbers are not whole", cheque + "lng4=2.6, lng6=2.6" },
+        { "a cheque whose number, branch and bank are not whole",
+            "PaymentTypeID=1, CheckNumber='2.6', CheckExpirationDate=45400, lng4=234605, banking=2.6, bank=-1.5" },
+        { "a standing order whose account is a text", "PaymentTypeID=2, CheckExpirationDate=45400, lng4='12a'" },
+        { "a card whose number has a dash", "PaymentTypeID=3, CheckNumber='4580-1234', CheckExpirationDate=45400" },
+        { "a cheque without a number", "PaymentTypeID=1, CheckNumber=Null, CheckExpirationDate=45400" },
+        { "leading zeros", cheque + "CheckNumber='004580', ManualReceiptID='0042'" },
+        { "a manual receipt that is not whole", "ManualReceiptID='7.5'" },
+        { "a cash payment that holds a cheque number", "CheckNumber='777'" },
+        { "an amount with three decimals", "Amount=100.125" },
+        { "an amount beyond the maximum", "Amount=" + overMax },
+        { "an amount below zero", "Amount=-5" },
+        { "a numbered receipt whose book is not whole", "AutoReceiptID='000000001', lng6=2.6, ManualReceiptID='7.5'" },
+        { "a commitment whose book is not whole",
+            "TransactionID=" + commitment
+                + ", PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000, lng1=Null, lng2=Null, lng3=Null, "
+                  "PaymentTypeID=Null, BankID=Null, lng6=2.6" },
+    };
+    const auto stored = [](int id) { return testsupport::storedRow(*gdbMain, "Accountancy", "AccountancyID", id); };
+    const auto addRow = [&](const QString& update) {
+        gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+        const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+        gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0, CheckExpirationDate=PayDate, "
+                                        "MemberName='כהן דן', lng1=5784, lng2=11, lng3=22, Comment='kept'"));
+        gdbMain->Execute(QStringLiteral("Update Accountancy set ") + update);
+        return id;
+    };
+    const auto keptByOk = [&](const char* name, const QString& update) {
+        SCOPED_TRACE(name);
+        const int id = addRow(update);
+        const QString before = stored(id);
+        ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts)) << "the editor opened";
+        EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+        EXPECT_EQ(stored(id).toStdString(), before.toStdString());
+    };
+    for (const auto& c : kept)
+        keptByOk(c.name, c.update);
+
+    const QString T1968 = amountRefusal(m_conf->MaxAmount()).message;
+    const QString T1971 = mdlParashot::GetResString(1971);
+    using Box = QLineEdit* frmMoneyRecord::*;
+    const struct
+    {
+        const char* name;
+        QString update;
+        Box box; // the box the user types into
+        QString typed;
+        QString refusal; // empty: stored
+        const char* column; // stored as typed
+        QVariant storedValue;
+    } edited[] = {
+        { "a book number edited to another that is not whole", cheque + "lng4=2.6, lng6=2.6",
+            &frmMoneyRecord::txtBookNumber, "2.7", T1971, nullptr, {} },
+        { "a book number edited to a whole one", cheque + "lng4=2.6, lng6=2.6", &frmMoneyRecord::txtBookNumber, "3",
+            QString(), "lng6", 3 },
+        { "an account number edited to another that is not whole", cheque + "lng4=2.6, lng6=2.6",
+            &frmMoneyRecord::txtAccNumber, "2.7", T1971, nullptr, {} },
+        { "an account number edited to a whole one", cheque + "lng4=2.6, lng6=2.6", &frmMoneyRecord::txtAccNumber, "55",
+            QString(), "lng4", 55 },
+        { "a cheque number edited to one with a dash", cheque + "lng4=2.6", &frmMoneyRecord::txtCheckNumber, "45-80",
+            T1971, nullptr, {} },
+        { "a manual receipt edited to another that is not whole", "ManualReceiptID='7.5'",
+            &frmMoneyRecord::txtManualReceiptID, "7.6", T1971, nullptr, {} },
+        { "an amount edited to another beyond the maximum", "Amount=" + overMax, &frmMoneyRecord::txtAmount,
+            QString::number(m_conf->MaxAmount() + 1), T1968, nullptr, {} },
+        { "an amount edited to one with three decimals", "Amount=100.125", &frmMoneyRecord::txtAmount, "100.375",
+            QString(), "Amount", 100.38 },
+        { "the comment edited", cheque + "lng4=2.6, lng6=2.6", &frmMoneyRecord::txtCommitmentReason, "new", QString(),
+            "Comment", QStringLiteral("new") },
+    };
+    for (const auto& c : edited) {
+        SCOPED_TRACE(c.name);
+        const int id = addRow(c.update);
+        const QString before = stored(id);
+        ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+            QLineEdit* box = editor.*c.box;
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, c.typed);
+        })) << "the editor opened";
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), c.refusal.toStdString());
+            EXPECT_EQ(stored(id).toStdString(), before.toStdString());
+            continue;
+        }
+        EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+        EXPECT_EQ(field(id, c.column), c.storedValue);
+        // Every other column stays as stored: the boxes the user left too.
+        const QString edit = QString::fromLatin1(c.column) + u'=';
+        const auto others = [&edit](const QString& row) {
+            QStringList columns = row.split(u'|');
+            columns.removeIf([&edit](const QString& column) { return column.startsWith(edit); });
+            return columns.join(u'|').toStdString();
+        };
+        EXPECT_EQ(others(stored(id)), others(before));
+    }
+
+    // A box left as read under a means the user changed is judged under the new means.
+    const int id = addRow(cheque + "lng4=2.6");
+    const QString before = stored(id);
+    ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [](frmMoneyRecord& editor) {
+        editor.cboPaymentType->setCurrentIndex(editor.cboPaymentType->findData(ledger::pmStandingOrder));
+    }));
+    EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), T1971.toStdString());
+    EXPECT_EQ(stored(id).toStdString(), before.toStdString());
+
+    // The Yes/No column beside the commitment kind, as another program may leave it: set on a payment,
+    // Null in a file without the program's own rule that keeps it -1 or 0.
+    keptByOk("a payment whose receipt mark is set", "HasReceipt=-1");
+    gdbMain->Execute(QStringLiteral("Drop Trigger Accountancy_yesno_insert"));
+    gdbMain->Execute(QStringLiteral("Drop Trigger Accountancy_yesno_update"));
+    keptByOk("a payment whose receipt mark is Null", "HasReceipt=Null");
+    keptByOk("a commitment whose kind is Null",
+        "TransactionID=" + commitment
+            + ", PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000, lng1=Null, lng2=Null, lng3=Null, "
+              "PaymentTypeID=Null, BankID=Null, HasReceipt=Null");
 }
 
 // A number column that holds a text which reads as no number (another program's, or an empty one),
@@ -1744,32 +1881,18 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
                 + QString::fromLatin1(c.update));
             const QString before = stored(id);
             const QVariant memberBefore = field(id, "MemberID");
-            frmAccountacy list(*m_conf, *gdbMain);
-            list.LoadData(false);
-            list.resize(900, 300);
-            list.show();
-            ASSERT_EQ(list.grid()->rowCount(), 1);
             m_boxes.prompts.clear();
-            bool opened = false;
             QString amountShown;
-            QTimer::singleShot(0, [&] {
-                auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
-                if (!editor)
-                    return;
-                opened = true;
-                amountShown = editor->txtAmount->text();
+            const bool opened = saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+                amountShown = editor.txtAmount->text();
                 if (setValues) {
-                    editor->txtAmount->setFocus();
-                    QTest::keyClick(editor->txtAmount, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(editor->txtAmount, QStringLiteral("250"));
-                    editor->cboPaymentType->setCurrentIndex(editor->cboPaymentType->findData(ledger::pmCash));
-                    editor->cboTargetBank->setCurrentIndex(editor->cboTargetBank->findData(2));
+                    editor.txtAmount->setFocus();
+                    QTest::keyClick(editor.txtAmount, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor.txtAmount, QStringLiteral("250"));
+                    editor.cboPaymentType->setCurrentIndex(editor.cboPaymentType->findData(ledger::pmCash));
+                    editor.cboTargetBank->setCurrentIndex(editor.cboTargetBank->findData(2));
                 }
-                QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
-                if (editor->isVisible())
-                    editor->reject();
             });
-            testsupport::doubleClickRow(*list.grid(), 0);
             ASSERT_TRUE(opened) << "the editor opened: " << m_boxes.prompts.join(u'|').toStdString();
             ASSERT_EQ(m_boxes.prompts.size(), 1) << m_boxes.prompts.join(u'|').toStdString();
             const QString notice = mdlParashot::GetResString(4625) + "\r\n- " + c.told.join("\r\n- ") + "\r\n"
@@ -1875,33 +1998,18 @@ TEST_F(LedgerWindowsTest, StoredDatesTheBoxesCannotShowAreToldAndKeptByASaveThat
             const int id = addMoney(dan, c.type, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
             gdbMain->Execute(QStringLiteral("Update Accountancy set ") + QString::fromLatin1(c.update));
             const QString before = storedDates(id);
-            frmAccountacy list(*m_conf, *gdbMain);
-            list.LoadData(false);
-            list.resize(900, 300);
-            list.show();
-            ASSERT_EQ(list.grid()->rowCount(), 1);
             m_boxes.prompts.clear();
-            bool opened = false;
-            QTimer::singleShot(0, [&] {
-                auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
-                if (!editor)
-                    return;
-                opened = true;
+            ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
                 if (!changePayDate && !c.told.isEmpty() && QString(c.name).startsWith("a cheque paid"))
-                    screenshot(*editor, QStringLiteral("ledger-editor-kept-dates"));
+                    screenshot(editor, QStringLiteral("ledger-editor-kept-dates"));
                 if (changePayDate) {
                     // The user types a whole date into the pay date box.
-                    editor->dtPayDate->setFocus();
-                    QTest::keyClick(editor->dtPayDate, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(editor->dtPayDate, QDate(2024, 3, 15).toString(db::shortDateFormat()));
-                    QTest::keyClick(editor->dtPayDate, Qt::Key_Tab);
+                    editor.dtPayDate->setFocus();
+                    QTest::keyClick(editor.dtPayDate, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor.dtPayDate, QDate(2024, 3, 15).toString(db::shortDateFormat()));
+                    QTest::keyClick(editor.dtPayDate, Qt::Key_Tab);
                 }
-                QTest::mouseClick(editor->cmdSave, Qt::LeftButton);
-                if (editor->isVisible())
-                    editor->reject();
-            });
-            testsupport::doubleClickRow(*list.grid(), 0);
-            ASSERT_TRUE(opened) << "the editor opened";
+            })) << "the editor opened";
             if (c.told.isEmpty()) {
                 EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "");
             } else {
