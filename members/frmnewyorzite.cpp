@@ -112,7 +112,6 @@ void frmNewYorzite::formLoad()
         m_comboRelation->setCurrentIndex(0);
         m_asRead = {};
         m_shownDate = {};
-        m_hebrewKept = false;
         m_dateShown = {};
         m_unreadRelation = {};
         if (const auto row = loadMemorialDay(m_ctx.database(), RecID)) {
@@ -129,19 +128,15 @@ void frmNewYorzite::formLoad()
             // A stored Hebrew day that is not the civil date's is the day the memorial is kept on, as
             // the lists show it: the picker shows it (with its own civil day), and the stored civil
             // date is named as kept.
-            if (row->storedHebrew && !m_shownDate.kept) {
-                const members::HebDate stored = *row->storedHebrew;
-                const QDate civil = m_ctx.cal().toCivil(stored);
-                if (members::hebrewOfEvening(m_ctx.cal(), m_shownDate.shown) != stored && civil.isValid()
-                    && m_ctx.cal().toHebrew(civil) == stored) {
-                    m_hdpTranslateDate->Initialize(QDateTime(civil, QTime(0, 0)));
-                    kept.append({ T(1534), row->storedDate });
-                }
+            if (const auto civil = m_shownDate.kept
+                    ? std::nullopt
+                    : members::dayOfStoredHebrew(m_ctx.cal(), row->storedHebrew, m_shownDate.shown)) {
+                m_hdpTranslateDate->Initialize(QDateTime(*civil, QTime(0, 0)));
+                kept.append({ T(1534), row->storedDate });
             }
             m_dateShown = m_hdpTranslateDate->CivDate();
             // A stored Hebrew day that names no day is shown as the date's and kept with the date
             // unless the user changes it.
-            m_hebrewKept = !row->hebrewUnread.isEmpty();
             kept += row->hebrewUnread;
             if (m_shownDate.kept)
                 kept.prepend({ T(1534), row->storedDate });

@@ -22,7 +22,6 @@ public:
     long long RecID = -1;
     mdlDB::RowAsRead m_asRead; // the edited row as it was read
     mdlDB::ShownDate m_shownDate; // the stored date as the picker shows it
-    bool m_hebrewKept = false; // the stored Hebrew day names no day: kept while the date is not changed
     // The date the picker showed when the editor opened: while the user leaves it so, the save keeps
     // the stored civil and Hebrew days as they were.
     QDateTime m_dateShown;

@@ -298,28 +298,34 @@ void frmPriveteEvent::onSelectionChanged()
         m_btnUpdate->setEnabled(true);
         m_btnRemove->setEnabled(true);
         m_shownDate = {};
-        m_hebrewKept = false;
+        m_dateShown = {};
+        m_asRead = {};
         try {
-            // The boxes and the row as read are one state of the row.
-            db::ReadTransaction sameState(m_ctx.database());
-            m_asRead = readYortziteAsRead(m_ctx.database(), id);
-            const db::Recordset st = m_ctx.database().OpenSnapshot(
-                QStringLiteral("SELECT YDate, Comment, HebDay, HebMonth, HebYear FROM Yortzite WHERE YortziteID=?"),
-                { id });
-            if (!st.Eof()) {
+            // The event is read as a memorial day is: the boxes and the row as read are one state of it.
+            if (const std::optional<MemorialDay> row = loadMemorialDay(m_ctx.database(), id)) {
+                m_asRead = row->asRead;
                 // A stored date the box cannot show shows today and stays as stored unless changed.
-                m_shownDate = mdlDB::showStoredDate(st.storedValue(0), m_eventDate->minimumDate(),
+                m_shownDate = mdlDB::showStoredDate(row->storedDate, m_eventDate->minimumDate(),
                     m_eventDate->maximumDate(), false, QDateTime(QDate::currentDate(), QTime(0, 0)));
-                setEventDate(m_shownDate.shown.isValid() ? m_shownDate.shown : dateFromVariant(st.value(0)));
+                QDateTime shown = m_shownDate.shown.isValid() ? m_shownDate.shown : row->date;
+                QList<mdlDB::KeptField> kept;
+                // A stored Hebrew day that is not the date's is the day the event is kept on, as the list
+                // shows it: the box shows its civil day, and the stored date is named as kept.
+                if (const auto civil
+                    = m_shownDate.kept ? std::nullopt : dayOfStoredHebrew(m_ctx.cal(), row->storedHebrew, shown)) {
+                    shown = QDateTime(*civil, QTime(0, 0));
+                    kept.append({ T(3168), row->storedDate });
+                }
+                setEventDate(shown);
+                m_dateShown = shown;
                 // A stored Hebrew day that names no day stays as stored with the date unless it is changed.
-                QList<mdlDB::KeptField> kept = unreadHebrewDate(st.value(2), st.value(3), st.value(4));
-                m_hebrewKept = !kept.isEmpty();
+                kept += row->hebrewUnread;
                 if (m_shownDate.kept)
                     kept.prepend({ T(3168), m_shownDate.stored });
                 if (!kept.isEmpty())
                     mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
                         QStringLiteral("frmPriveteEvent: stored date kept"), mdlGUI::vbExclamation);
-                m_storedComment = mdlDB::strClearNull(st.value(1));
+                m_storedComment = row->name;
                 mdlGUI::ShowStoredText(m_txtComment, m_storedComment);
             }
         } catch (const std::exception& e) {
@@ -372,7 +378,7 @@ void frmPriveteEvent::update()
         found = updatePrivateEvent(m_ctx.database(), m_ctx.cal(), id, m_memberId, eventDateValue(),
             m_txtComment->text(), m_storedComment, m_asRead,
             datectl::keptDateToStore(m_eventDate, m_shownDate).has_value()
-                || (m_hebrewKept && sameShownDay(m_shownDate.shown, eventDateValue())));
+                || sameShownDay(m_dateShown, eventDateValue()));
         // What this editor stored is the row as read for its next update.
         m_asRead = readYortziteAsRead(m_ctx.database(), id);
     } catch (const std::exception& e) {

@@ -72,7 +72,9 @@ private:
     QString m_storedComment; // the selected event's description as stored
     mdlDB::RowAsRead m_asRead; // the selected event's row as it was read
     mdlDB::ShownDate m_shownDate; // the selected event's stored date as the box shows it
-    bool m_hebrewKept = false; // its stored Hebrew day names no day: kept while the date is not changed
+    // The day the box showed when the event was selected: while the user leaves it so, an update keeps
+    // the stored civil and Hebrew days as they were.
+    QDateTime m_dateShown;
     int m_lastIndex = -1;
     bool m_reselecting = false;
     bool m_settingDate = false;

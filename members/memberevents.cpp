@@ -299,6 +299,18 @@ bool sameShownDay(const QDateTime& shown, const QDateTime& now)
         && (shown.time().hour() == 23) == (now.time().hour() == 23);
 }
 
+std::optional<QDate> dayOfStoredHebrew(
+    const HebrewCalendar& cal, const std::optional<HebDate>& storedHebrew, const QDateTime& shown)
+{
+    if (!storedHebrew || !shown.isValid() || hebrewOfEvening(cal, shown) == *storedHebrew)
+        return std::nullopt;
+    // A Hebrew day its year lacks (a 30th of a short month) has no civil day of its own.
+    const QDate civil = cal.toCivil(*storedHebrew);
+    if (!civil.isValid() || cal.toHebrew(civil) != *storedHebrew)
+        return std::nullopt;
+    return civil;
+}
+
 QList<mdlDB::KeptField> unreadHebrewDate(const QVariant& day, const QVariant& month, const QVariant& year)
 {
     QList<mdlDB::KeptField> unread;

@@ -58,6 +58,14 @@ struct MemorialDay
 // not change it.
 bool sameShownDay(const QDateTime& shown, const QDateTime& now);
 
+// The civil day an editor of a stored Yortzite row shows in place of shown (its stored date as the
+// editor's box shows it) when the row's stored Hebrew day (MemorialDay::storedHebrew) is not shown's
+// (of its evening after nightfall): the day the memorial or event is kept on, which the lists show.
+// The editor then names the stored civil date as kept, and a save that leaves the day it shows keeps
+// both as stored. None when the stored Hebrew day is shown's, names none, or has no civil day.
+std::optional<QDate> dayOfStoredHebrew(
+    const HebrewCalendar& cal, const std::optional<HebDate>& storedHebrew, const QDateTime& shown);
+
 // The stored Hebrew day, month and year of a Yortzite row that name none of their kind (a Null
 // aside), each with the caption the memorial day editor gives it, for the editors' notice.
 QList<mdlDB::KeptField> unreadHebrewDate(const QVariant& day, const QVariant& month, const QVariant& year);

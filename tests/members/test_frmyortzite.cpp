@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <functional>
 #include <limits>
 
 TEST_F(MembersWidgetTest, MemorialDaysAreAddedThroughTheEditorAndRemoved)
@@ -268,7 +269,7 @@ TEST_F(MembersWidgetTest, AStoredTextLongerThanItsBoxIsShownAndKeptWhole)
         { m, name });
     execute(*m_db,
         "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-        "VALUES (?, 20, 45778, 3, 8, 5785, ?)",
+        "VALUES (?, 20, 45778, 3, 2, 5785, ?)",
         { m, description });
     const struct
     {
@@ -337,7 +338,7 @@ TEST_F(MembersWidgetTest, ADayAnotherCopyChangedMeanwhileIsNotOverwritten)
         { m });
     execute(*m_db,
         "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-        "VALUES (?, 20, 45778, 3, 8, 5785, 'Siyum')",
+        "VALUES (?, 20, 45778, 3, 2, 5785, 'Siyum')",
         { m });
     const auto otherCopyStores = [&](int relation) {
         auto other = db::Database::open(m_db->path());
@@ -408,6 +409,33 @@ void typeIntoPicker(frmNewYorzite& editor, const QDate& day)
     QTest::keyClicks(box, day.toString(db::shortDateFormat()));
     QTest::keyClick(box, Qt::Key_Tab);
 }
+
+// Opens the member's first memorial day in its editor from the memorial days window as a user does (the
+// window runs the editor by exec()), once the window's own notices are dropped from prompts: act runs on
+// the open editor, then its OK is pressed, and an editor left open is closed. True when the OK closed it.
+bool editFirstDayWith(const members::MembersContext& context, long long member, QStringList& prompts,
+    const std::function<void(frmNewYorzite&)>& act = {})
+{
+    frmYortzite days(context);
+    days.SetMember(member, "Katz");
+    bool closed = false;
+    days.runEditor = [&](frmNewYorzite& editor) {
+        QTimer::singleShot(0, &editor, [&] {
+            if (act)
+                act(editor);
+            QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+            closed = !editor.isVisible();
+            if (editor.isVisible())
+                editor.reject();
+        });
+        editor.exec();
+    };
+    days.show();
+    prompts.clear();
+    days.grid()->selectRow(0);
+    days.edit();
+    return closed;
+}
 } // namespace
 
 // A memorial day whose stored date the editor's picker cannot show (before its first day, after its
@@ -440,24 +468,12 @@ TEST_F(MembersWidgetTest, AMemorialDayWhoseStoredDateThePickerCannotShowIsToldAn
                 "VALUES (?, 0, ?, 7, 5, 5000, 'Yosef')",
                 { m, c.stored });
             const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
-            m_prompts.clear();
-            frmYortzite days(context());
-            days.SetMember(m, "Katz");
-            days.runEditor = [&](frmNewYorzite& editor) {
-                QTimer::singleShot(0, &editor, [&] {
-                    if (!pick && QString(c.what) == "after the last day")
-                        screenshot(editor, QStringLiteral("memorial-day-kept-date"));
-                    if (pick)
-                        typeIntoPicker(editor, QDate(2020, 6, 1));
-                    QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
-                    if (editor.isVisible())
-                        editor.reject();
-                });
-                editor.exec();
-            };
-            days.show();
-            days.grid()->selectRow(0);
-            days.edit();
+            editFirstDayWith(context(), m, m_prompts, [&](frmNewYorzite& editor) {
+                if (!pick && QString(c.what) == "after the last day")
+                    screenshot(editor, QStringLiteral("memorial-day-kept-date"));
+                if (pick)
+                    typeIntoPicker(editor, QDate(2020, 6, 1));
+            });
             ASSERT_GE(m_prompts.size(), 1);
             EXPECT_EQ(m_prompts[0].toStdString(),
                 (mdlParashot::GetResString(4625) + "\r\n- " + mdlParashot::GetResString(1534).chopped(1) + ": "
@@ -606,25 +622,12 @@ TEST_F(MembersWidgetTest, AStoredHebrewDayThatNamesNoDayIsToldAndKeptByAnUnchang
             "VALUES (?, 0, ?, -5, 99, 5780, 'Yosef')",
             { m, stored });
         const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
-        m_prompts.clear();
-        frmYortzite days(context());
-        days.SetMember(m, "Katz");
-        days.runEditor = [&](frmNewYorzite& editor) {
-            QTimer::singleShot(0, &editor, [&] {
-                if (!pick)
-                    screenshot(editor, QStringLiteral("memorial-day-kept-hebrew-day"));
-                if (pick)
-                    typeIntoPicker(editor, QDate(2020, 6, 1));
-                QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
-                if (editor.isVisible())
-                    editor.reject();
-            });
-            editor.exec();
-        };
-        days.show();
-        m_prompts.clear(); // the list's own notice of the row
-        days.grid()->selectRow(0);
-        days.edit();
+        editFirstDayWith(context(), m, m_prompts, [&](frmNewYorzite& editor) {
+            if (!pick)
+                screenshot(editor, QStringLiteral("memorial-day-kept-hebrew-day"));
+            if (pick)
+                typeIntoPicker(editor, QDate(2020, 6, 1));
+        });
         ASSERT_GE(m_prompts.size(), 1);
         EXPECT_EQ(m_prompts[0].toStdString(), keptNotice(told));
         if (pick) {
@@ -744,28 +747,13 @@ TEST_F(MembersWidgetTest, AnUnchangedSaveOfAMemorialDayLeavesItsRowAsStored)
             { m, c.relation, civil, c.hebrew[0], c.hebrew[1], c.hebrew[2] });
         const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
         const QString before = testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id);
-        frmYortzite days(context());
-        days.SetMember(m, "Katz");
         int shownDay = 0, shownMonth = 0;
-        bool closed = false;
-        days.runEditor = [&](frmNewYorzite& editor) {
-            QTimer::singleShot(0, &editor, [&] {
-                shownDay = editor.datePicker()->HebDayID();
-                shownMonth = editor.datePicker()->HebMonthID();
-                if (QString(c.what) == "a relation that names no code")
-                    screenshot(editor, QStringLiteral("memorial-day-kept-hebrew-day-and-relation"));
-                QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
-                closed = !editor.isVisible();
-                if (editor.isVisible())
-                    editor.reject();
-            });
-            editor.exec();
-        };
-        days.show();
-        m_prompts.clear(); // the list's own notice of the row
-        days.grid()->selectRow(0);
-        days.edit();
-        EXPECT_TRUE(closed);
+        EXPECT_TRUE(editFirstDayWith(context(), m, m_prompts, [&](frmNewYorzite& editor) {
+            shownDay = editor.datePicker()->HebDayID();
+            shownMonth = editor.datePicker()->HebMonthID();
+            if (QString(c.what) == "a relation that names no code")
+                screenshot(editor, QStringLiteral("memorial-day-kept-hebrew-day-and-relation"));
+        }));
         EXPECT_EQ(shownDay, c.shownDay);
         EXPECT_EQ(shownMonth, c.shownMonth);
         if (c.told.isEmpty())
@@ -777,23 +765,95 @@ TEST_F(MembersWidgetTest, AnUnchangedSaveOfAMemorialDayLeavesItsRowAsStored)
     // A date the user picks is stored with its own Hebrew day; a relation chosen over an unknown one is
     // stored.
     execute(*m_db, "UPDATE Yortzite SET RelationID=2.6");
-    frmYortzite days(context());
-    days.SetMember(m, "Katz");
-    days.runEditor = [&](frmNewYorzite& editor) {
-        QTimer::singleShot(0, &editor, [&] {
-            editor.comboRelation()->setCurrentIndex(editor.comboRelation()->findData(4));
-            typeIntoPicker(editor, QDate(2020, 6, 1));
-            QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
-            if (editor.isVisible())
-                editor.reject();
-        });
-        editor.exec();
-    };
-    days.show();
-    days.grid()->selectRow(0);
-    days.edit();
+    EXPECT_TRUE(editFirstDayWith(context(), m, m_prompts, [](frmNewYorzite& editor) {
+        editor.comboRelation()->setCurrentIndex(editor.comboRelation()->findData(4));
+        typeIntoPicker(editor, QDate(2020, 6, 1));
+    }));
     EXPECT_EQ(scalar(*m_db, "SELECT quote(RelationID) || ' ' || HebDay || ' ' || HebMonth FROM Yortzite").toString(),
         "4 9 3");
+}
+
+// A private event opened in the private events window, run as its caller runs it (exec()), by
+// selecting it: a stored Hebrew day that is not its civil date's (9 Sivan 5718 beside 21.5.1958, which
+// is 2 Sivan) is the day the event is kept on and the list shows, so the date box shows that day and
+// the notice names the stored date, as the memorial day editor does; an update that changes only the
+// description leaves the date and its Hebrew columns as stored (Null ones too), where it wrote the
+// date's Hebrew day over them. A date the user changes is stored with its own Hebrew day.
+TEST_F(MembersWidgetTest, AnUpdateOfAPrivateEventThatLeavesItsDateLeavesItsHebrewDayAsStored)
+{
+    const long long m = addMember({});
+    const double civil = 21326.0; // 21.5.1958, 2 Sivan 5718; 3 Sivan after nightfall
+    const double evening = civil + 23 / 24.0;
+    const QString date = mdlParashot::GetResString(3168);
+    const struct
+    {
+        const char* what;
+        double stored;
+        QVariantList hebrew; // day, month, year
+        QDate shown; // the day the date box shows
+        QStringList told;
+        const char* changed; // the Hebrew day stored with 1.6.2020 chosen: the 9th of Sivan, the 10th after nightfall
+    } cases[] = {
+        { "a Hebrew day that is not the civil date's", civil, { 9, 3, 5718 }, QDate(1958, 5, 28),
+            { keptLine(date, mdlDB::storedValueText(db::fromSerial(civil))) }, "9 3 5780" },
+        { "the civil date's Hebrew day", civil, { 2, 3, 5718 }, QDate(1958, 5, 21), {}, "9 3 5780" },
+        { "after nightfall, the evening's Hebrew day", evening, { 3, 3, 5718 }, QDate(1958, 5, 21), {}, "10 3 5780" },
+        // The stored Hebrew day is shown as the day it is, before nightfall.
+        { "after nightfall, another Hebrew day", evening, { 9, 3, 5718 }, QDate(1958, 5, 28),
+            { keptLine(date, mdlDB::storedValueText(db::fromSerial(evening))) }, "9 3 5780" },
+        { "Null Hebrew columns", civil, { QVariant(), QVariant(), QVariant() }, QDate(1958, 5, 21), {}, "9 3 5780" },
+    };
+    for (const auto& c : cases) {
+        for (const bool changeDate : { false, true }) {
+            SCOPED_TRACE(std::string(c.what) + (changeDate ? ", the date changed" : ", the description changed"));
+            execute(*m_db, "DELETE FROM Yortzite");
+            execute(*m_db,
+                "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+                "VALUES (?, 20, ?, ?, ?, ?, 'Siyum')",
+                { m, c.stored, c.hebrew[0], c.hebrew[1], c.hebrew[2] });
+            const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+            const QString before = testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id);
+            frmPriveteEvent events(context());
+            events.SetMember(m, "Katz");
+            QDate shown;
+            QTimer::singleShot(0, &events, [&] {
+                m_prompts.clear(); // the list's own notice of a row without a day
+                const QList<QListWidgetItem*> found = events.eventList()->findItems("Siyum", Qt::MatchContains);
+                if (found.size() != 1)
+                    return events.reject();
+                events.eventList()->setCurrentItem(found[0]);
+                shown = events.eventDate()->date();
+                if (!changeDate && c.told.size() == 1 && c.stored == civil)
+                    screenshot(events, QStringLiteral("private-event-kept-hebrew-day"));
+                if (changeDate) {
+                    events.eventDate()->setDate(QDate(2020, 6, 1));
+                } else {
+                    events.description()->setFocus();
+                    QTest::keyClick(events.description(), Qt::Key_End);
+                    QTest::keyClicks(events.description(), " 2");
+                }
+                QTest::mouseClick(events.updateButton(), Qt::LeftButton);
+                events.reject();
+            });
+            events.exec();
+            EXPECT_EQ(shown, c.shown);
+            EXPECT_EQ(m_prompts.join(" | ").toStdString(), c.told.isEmpty() ? "" : keptNotice(c.told));
+            if (changeDate) {
+                EXPECT_EQ(
+                    members::dateFromVariant(cell("Yortzite", "YDate", "YortziteID", id)).date(), QDate(2020, 6, 1));
+                EXPECT_EQ(scalar(*m_db, "SELECT HebDay || ' ' || HebMonth || ' ' || HebYear FROM Yortzite").toString(),
+                    c.changed);
+            } else {
+                EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", id).toString(), "Siyum 2");
+                const auto others = [](const QString& row) {
+                    QStringList columns = row.split(u'|');
+                    columns.removeIf([](const QString& column) { return column.startsWith("Comment="); });
+                    return columns.join(u'|').toStdString();
+                };
+                EXPECT_EQ(others(testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id)), others(before));
+            }
+        }
+    }
 }
 
 // A date typed into the date box of the memorial day editor or of the private events that names no
