@@ -428,6 +428,13 @@ void PictureCopies::publish()
 
 QVariant nullIfInvalid(const QDateTime& dt) { return dateToVariant(dt); }
 
+// Whether the member's family head mark is stored as Null (its reading, as every Yes/No column's, is No).
+bool headMarkStoredNull(db::Database& db, long long memberId)
+{
+    return db.lookup(QStringLiteral("SELECT 1 FROM Members WHERE MemberID=? AND FemilyHead IS NULL"), { memberId })
+        .has_value();
+}
+
 // Writes the card's row and its family links inside the caller's transaction; returns the MemberID.
 // picturePath is stored when the draft's picture changed.
 long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberDraft& d, const QString& picturePath)
@@ -464,21 +471,29 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     const auto setCode = [&](const char* column, int code, int shownForNull) {
         set(column, mdlDB::valueOverRowAsRead(d.asRead, QString::fromLatin1(column), code, shownForNull));
     };
+    // A Yes/No box the user left as the card showed it leaves its column as stored (a Null as well).
+    const auto yesNoAsRead = [&](const char* column, bool checked, bool shownForNoNumber = false) {
+        return !isNew && mdlDB::checkAsRead(d.asRead, QString::fromLatin1(column), checked, shownForNoNumber);
+    };
+    const auto setYesNo = [&](const char* column, bool checked, bool shownForNoNumber = false) {
+        if (!yesNoAsRead(column, checked, shownForNoNumber))
+            set(column, checked);
+    };
     setText("Family", normalizeName(d.family));
     setText("FirstName", normalizeName(d.firstName));
     setText("MidName", normalizeName(d.midName));
     setText("NickName", normalizeName(d.nickName));
     setText("id", d.idNumber);
-    set("Gender", d.man);
+    setYesNo("Gender", d.man, true);
     setCode("ShevetID", d.tribe, kTribeOfNull);
     setCode("Marrid", d.status, kStatusOfNull);
     setCode(Members::AdarCustom.data(), d.adarCustom, kAdarCustomOfNull);
-    set("AmotaMember", d.amota);
-    set("VIP", d.vip);
-    set("DevarTora", d.devarTora);
-    set("KoreTora", d.honourBoxesEnabled && d.koreTora);
-    set("KoreAftra", d.honourBoxesEnabled && d.koreAftra);
-    set("Hazan", d.honourBoxesEnabled && d.hazan);
+    setYesNo("AmotaMember", d.amota);
+    setYesNo("VIP", d.vip);
+    setYesNo("DevarTora", d.devarTora);
+    setYesNo("KoreTora", d.honourBoxesEnabled && d.koreTora);
+    setYesNo("KoreAftra", d.honourBoxesEnabled && d.koreAftra);
+    setYesNo("Hazan", d.honourBoxesEnabled && d.hazan);
     setCode("MinyanIndex", d.minyan, kMinyanOfNull);
     setCode("MembershipTypeID", d.membershipType, kMembershipTypeOfNull);
     setText("TelHome", d.telHome);
@@ -512,7 +527,7 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
             set(c, QVariant());
     }
     set("Parasha", d.parasha >= 0 ? QVariant(d.parasha) : QVariant());
-    set("FemilyHead", d.familyHead);
+    setYesNo("FemilyHead", d.familyHead);
     // A stored status that names none of the card's (Null, which the card shows as single, or a
     // number no button names) and that the user left as it was tells nothing of the spouse and the
     // marriage: they stay as stored, and no other member's spouse link to this one is touched.
@@ -597,7 +612,10 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
             != 1)
             throw memberGone(id);
     }
-    if (!d.familyHead)
+    // A member who is not a family head leaves no family behind him; a mark stored as Null (a file another
+    // program wrote; the card shows it cleared) tells nothing of it, and while the box is left so no other
+    // member's link to him is touched, as with an unknown status. The row is as the card read it here.
+    if (!d.familyHead && !(yesNoAsRead("FemilyHead", false) && headMarkStoredNull(db, id)))
         db.Execute(QStringLiteral("UPDATE Members SET FatherID=Null WHERE FatherID=?"), { id });
     if (!statusUnknownAsRead && (d.status == 0 || d.status == 2))
         db.Execute(QStringLiteral("UPDATE Members SET SpouseID=Null WHERE SpouseID=?"), { id });

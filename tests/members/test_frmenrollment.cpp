@@ -1245,6 +1245,55 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
         EXPECT_EQ(member(levi, QString("typeof(%1)").arg(column)).toString(), "null") << column;
 }
 
+// A Yes/No column of a database another program wrote (its table without the program's own rule that
+// keeps them -1 or 0) that holds Null, 1 or 5: the card, run as its callers run it, shows a Null
+// cleared (the gender as a woman's) and any other number checked, and an OK that leaves the boxes
+// leaves the whole row as stored, where it wrote 0 over a Null and -1 over a 1. A box the user ticks
+// is stored; a family head mark left Null touches no child's link to him, and one the user clears
+// unlinks his family as before.
+TEST_F(CardTest, YesNoColumnsAnotherProgramWroteAreKeptByAnOkThatLeavesTheirBoxes)
+{
+    execute(*m_db, "DROP TRIGGER Members_yesno_insert");
+    execute(*m_db, "DROP TRIGGER Members_yesno_update");
+    const char* const columns[]
+        = { "Gender", "AmotaMember", "VIP", "KoreTora", "KoreAftra", "DevarTora", "Hazan", "FemilyHead" };
+    for (const QVariant& stored : { QVariant(), QVariant(1), QVariant(5) }) {
+        SCOPED_TRACE(stored.isNull() ? std::string("Null") : stored.toString().toStdString());
+        m_prompts.clear();
+        QVariantMap row { { "Family", "Katz" }, { "FirstName", "Dan" } };
+        for (const char* column : columns)
+            row.insert(column, stored);
+        const long long id = addMember(row);
+        const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+        ASSERT_TRUE(before.contains(stored.isNull() ? "|VIP=null:NULL|" : "|VIP=integer:" + stored.toString() + "|"))
+            << before.toStdString();
+        bool vipShown = stored.isNull(); // the opposite of what the card is to show
+        EXPECT_EQ(
+            runCardAndOk(id, [&](frmEnrollment& card) { vipShown = child<QCheckBox>(card, "chkVIP")->isChecked(); }),
+            int(QDialog::Accepted));
+        EXPECT_EQ(vipShown, !stored.isNull());
+        EXPECT_EQ(m_prompts.join(" | ").toStdString(), "");
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
+    }
+    // A box the user ticks over a Null is stored; the boxes left stay Null, and a family head mark left
+    // Null touches no child's link to him.
+    const long long dina = addMember({ { "Family", "Katz" }, { "FirstName", "Dina" }, { "Gender", QVariant() },
+        { "VIP", QVariant() }, { "AmotaMember", QVariant() }, { "FemilyHead", QVariant() } });
+    const long long kid = addMember({ { "Family", "Katz" }, { "FirstName", "Kid" }, { "FatherID", dina } });
+    EXPECT_EQ(runCardAndOk(dina, [&](frmEnrollment& card) { child<QCheckBox>(card, "chkVIP")->click(); }),
+        int(QDialog::Accepted));
+    EXPECT_EQ(member(dina, "VIP").toInt(), -1);
+    for (const char* column : { "Gender", "AmotaMember", "FemilyHead" })
+        EXPECT_EQ(member(dina, QString("typeof(%1)").arg(column)).toString(), "null") << column;
+    EXPECT_EQ(member(kid, "FatherID").toLongLong(), dina);
+    // A member whose head mark the user clears leaves no family behind him.
+    execute(*m_db, "UPDATE Members SET FemilyHead=1 WHERE MemberID=?", { dina });
+    EXPECT_EQ(runCardAndOk(dina, [&](frmEnrollment& card) { child<QCheckBox>(card, "ChkFamilyHead")->click(); }),
+        int(QDialog::Accepted));
+    EXPECT_EQ(member(dina, "FemilyHead").toInt(), 0);
+    EXPECT_EQ(member(kid, "typeof(FatherID)").toString(), "null");
+}
+
 // A stored spouse the card's list cannot show (the member himself, a number that names no member, one
 // beyond a whole number), of a family head or of a member who heads none: the card opens showing no
 // spouse, names the stored value in its notice, and an OK without a change keeps it as stored, where
