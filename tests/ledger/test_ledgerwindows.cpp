@@ -1727,7 +1727,10 @@ TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudge
         SCOPED_TRACE(name);
         const int id = addRow(update);
         const QString before = stored(id);
-        ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts)) << "the editor opened";
+        ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [name](frmMoneyRecord& editor) {
+            if (std::string_view(name) == "a cheque whose number, branch and bank are not whole")
+                screenshot(editor, QStringLiteral("ledger-editor-cheque-numbers-as-stored"));
+        })) << "the editor opened";
         EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
         EXPECT_EQ(stored(id).toStdString(), before.toStdString());
     };

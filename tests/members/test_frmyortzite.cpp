@@ -410,6 +410,18 @@ void typeIntoPicker(frmNewYorzite& editor, const QDate& day)
     QTest::keyClick(box, Qt::Key_Tab);
 }
 
+// Makes one memorial day or event the only row of Yortzite, its columns MemberID, RelationID, YDate,
+// HebDay, HebMonth, HebYear and Comment as given; its YortziteID.
+long long storeOnlyDay(db::Database& db, const QVariantList& columns)
+{
+    execute(db, "DELETE FROM Yortzite");
+    execute(db,
+        "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        columns);
+    return db.lastInsertId();
+}
+
 // Opens the member's first memorial day in its editor from the memorial days window as a user does (the
 // window runs the editor by exec()), once the window's own notices are dropped from prompts: act runs on
 // the open editor, then its OK is pressed, and an editor left open is closed. True when the OK closed it.
@@ -462,12 +474,7 @@ TEST_F(MembersWidgetTest, AMemorialDayWhoseStoredDateThePickerCannotShowIsToldAn
     for (const auto& c : cases) {
         for (const bool pick : { false, true }) {
             SCOPED_TRACE(std::string(c.what) + (pick ? ", a date picked" : ""));
-            execute(*m_db, "DELETE FROM Yortzite");
-            execute(*m_db,
-                "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-                "VALUES (?, 0, ?, 7, 5, 5000, 'Yosef')",
-                { m, c.stored });
-            const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+            const long long id = storeOnlyDay(*m_db, { m, 0, c.stored, 7, 5, 5000, "Yosef" });
             editFirstDayWith(context(), m, m_prompts, [&](frmNewYorzite& editor) {
                 if (!pick && QString(c.what) == "after the last day")
                     screenshot(editor, QStringLiteral("memorial-day-kept-date"));
@@ -616,12 +623,7 @@ TEST_F(MembersWidgetTest, AStoredHebrewDayThatNamesNoDayIsToldAndKeptByAnUnchang
     const double stored = db::toSerial(QDateTime(QDate(2020, 3, 1), QTime(0, 0)));
     for (const bool pick : { false, true }) {
         SCOPED_TRACE(pick ? "a date picked" : "no change");
-        execute(*m_db, "DELETE FROM Yortzite");
-        execute(*m_db,
-            "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-            "VALUES (?, 0, ?, -5, 99, 5780, 'Yosef')",
-            { m, stored });
-        const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+        const long long id = storeOnlyDay(*m_db, { m, 0, stored, -5, 99, 5780, "Yosef" });
         editFirstDayWith(context(), m, m_prompts, [&](frmNewYorzite& editor) {
             if (!pick)
                 screenshot(editor, QStringLiteral("memorial-day-kept-hebrew-day"));
@@ -740,12 +742,8 @@ TEST_F(MembersWidgetTest, AnUnchangedSaveOfAMemorialDayLeavesItsRowAsStored)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        execute(*m_db, "DELETE FROM Yortzite");
-        execute(*m_db,
-            "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-            "VALUES (?, ?, ?, ?, ?, ?, 'Yosef')",
-            { m, c.relation, civil, c.hebrew[0], c.hebrew[1], c.hebrew[2] });
-        const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+        const long long id
+            = storeOnlyDay(*m_db, { m, c.relation, civil, c.hebrew[0], c.hebrew[1], c.hebrew[2], "Yosef" });
         const QString before = testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id);
         int shownDay = 0, shownMonth = 0;
         EXPECT_TRUE(editFirstDayWith(context(), m, m_prompts, [&](frmNewYorzite& editor) {
@@ -806,12 +804,8 @@ TEST_F(MembersWidgetTest, AnUpdateOfAPrivateEventThatLeavesItsDateLeavesItsHebre
     for (const auto& c : cases) {
         for (const bool changeDate : { false, true }) {
             SCOPED_TRACE(std::string(c.what) + (changeDate ? ", the date changed" : ", the description changed"));
-            execute(*m_db, "DELETE FROM Yortzite");
-            execute(*m_db,
-                "INSERT INTO Yortzite (MemberID, RelationID, YDate, HebDay, HebMonth, HebYear, Comment) "
-                "VALUES (?, 20, ?, ?, ?, ?, 'Siyum')",
-                { m, c.stored, c.hebrew[0], c.hebrew[1], c.hebrew[2] });
-            const long long id = scalar(*m_db, "SELECT YortziteID FROM Yortzite").toLongLong();
+            const long long id
+                = storeOnlyDay(*m_db, { m, 20, c.stored, c.hebrew[0], c.hebrew[1], c.hebrew[2], "Siyum" });
             const QString before = testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id);
             frmPriveteEvent events(context());
             events.SetMember(m, "Katz");
@@ -838,6 +832,9 @@ TEST_F(MembersWidgetTest, AnUpdateOfAPrivateEventThatLeavesItsDateLeavesItsHebre
             events.exec();
             EXPECT_EQ(shown, c.shown);
             EXPECT_EQ(m_prompts.join(" | ").toStdString(), c.told.isEmpty() ? "" : keptNotice(c.told));
+            if (!changeDate && c.told.size() == 1 && c.stored == civil && m_prompts.size() == 1)
+                screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
+                    mdlParashot::GetResString(11), "private-event-kept-hebrew-day-notice");
             if (changeDate) {
                 EXPECT_EQ(
                     members::dateFromVariant(cell("Yortzite", "YDate", "YortziteID", id)).date(), QDate(2020, 6, 1));
