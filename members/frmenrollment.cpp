@@ -629,7 +629,8 @@ void frmEnrollment::LoadMember()
         if (const qsizetype i = d.asRead.columns.indexOf(QStringLiteral("SpouseID"));
             i >= 0 && i < d.asRead.values.size() && !namesNoSpouse(d.asRead.values.at(i)))
             d.keptAsStored.insert(QStringLiteral("SpouseID"), { QVariant(), d.asRead.values.at(i) });
-    m_txtRebait->setText(d.discount);
+    // A stored discount longer than its box (12.25, -1.5) is shown whole: cut, it would read as another.
+    mdlGUI::ShowStoredText(m_txtRebait, d.discount);
     m_storedPicturePath = d.storedPicturePath;
     m_asRead = d.asRead;
     m_keptAsStored = d.keptAsStored;

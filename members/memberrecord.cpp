@@ -61,17 +61,6 @@ bool isValidDiscount(const QString& text)
     return value && *value >= 0.0 && *value <= 100.0;
 }
 
-std::optional<Refusal> validateMember(const MemberDraft& draft)
-{
-    if (draft.family.trimmed().isEmpty())
-        return Refusal { 1947, 0, QStringLiteral("family") };
-    if (draft.firstName.trimmed().isEmpty())
-        return Refusal { 1948, 0, QStringLiteral("firstName") };
-    if (!isValidDiscount(draft.discount))
-        return Refusal { 1954, 2, QStringLiteral("discount") };
-    return std::nullopt;
-}
-
 namespace {
 QString discountText(const QVariant& v)
 {
@@ -79,7 +68,26 @@ QString discountText(const QVariant& v)
         return QStringLiteral("0");
     return vb::CStr(v.toDouble()); // in the user's locale, as the discount is typed
 }
+
+// Whether the discount box still shows the discount the row held when the card read it: the user left
+// it, so it is not judged and the save leaves it as stored (12.5, 150, -5 another program wrote).
+bool discountAsRead(const MemberDraft& d)
+{
+    const std::optional<QVariant> stored = mdlDB::columnAsRead(d.asRead, QStringLiteral("Percent"));
+    return stored && !d.keptAsStored.contains(QStringLiteral("Percent")) && discountText(*stored) == d.discount;
+}
 } // namespace
+
+std::optional<Refusal> validateMember(const MemberDraft& draft)
+{
+    if (draft.family.trimmed().isEmpty())
+        return Refusal { 1947, 0, QStringLiteral("family") };
+    if (draft.firstName.trimmed().isEmpty())
+        return Refusal { 1948, 0, QStringLiteral("firstName") };
+    if (!discountAsRead(draft) && !isValidDiscount(draft.discount))
+        return Refusal { 1954, 2, QStringLiteral("discount") };
+    return std::nullopt;
+}
 
 namespace {
 // The codes the card shows for a column that holds Null; a save over such a column that still holds
@@ -568,10 +576,11 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         set("HebMarriageYear", hebYear);
     }
     // The whole number the column holds, as the record set stores one (12.5 as 12): a real bound as
-    // it was typed would stay a real in the whole-number column.
-    set("Percent",
-        mdlDB::valueOverRowAsRead(
-            d.asRead, QStringLiteral("Percent"), std::nearbyint(vb::readNumber(d.discount).value_or(0)), 0.0));
+    // it was typed would stay a real in the whole-number column. A discount the user left stays as stored.
+    if (isNew || !discountAsRead(d))
+        set("Percent",
+            mdlDB::valueOverRowAsRead(
+                d.asRead, QStringLiteral("Percent"), std::nearbyint(vb::readNumber(d.discount).value_or(0)), 0.0));
     if (d.pictureChanged)
         set("PicturePath", picturePath);
     setText("FatherName", d.fatherName.trimmed());

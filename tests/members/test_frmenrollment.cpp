@@ -1202,6 +1202,11 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
                 T(1653) + ": " + mdlGUI::FillSubject("%%%1", "2.6", 1),
                 T(1654) + ": " + mdlGUI::FillSubject("%%%1", "0.5", 1),
                 T(1662) + ": " + mdlGUI::FillSubject("%%%1", "2.6", 1) } },
+        // A discount another program stored beyond what the card takes is shown whole and neither judged
+        // nor rounded while its box is left.
+        { "a discount that is not whole", { { "Percent", 12.25 } }, {} },
+        { "a discount beyond a hundred", { { "Percent", 150 } }, {} },
+        { "a discount below zero", { { "Percent", -5 } }, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1243,6 +1248,19 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
     EXPECT_EQ(member(levi, "Marrid").toInt(), 2);
     for (const char* column : { "MinyanIndex", "MembershipTypeID", "lng2", "Percent" })
         EXPECT_EQ(member(levi, QString("typeof(%1)").arg(column)).toString(), "null") << column;
+    // A discount the user types over a stored one beyond a hundred is judged: refused, then stored.
+    const long long ron = addMember({ { "Family", "Katz" }, { "FirstName", "Ron" }, { "Percent", 150 } });
+    m_prompts.clear();
+    EXPECT_EQ(runCardAndOk(ron,
+                  [&](frmEnrollment& card) {
+                      type(card, "txtRebait", "120");
+                      QTimer::singleShot(0, &card, [&card] { card.reject(); }); // once the refusal is told
+                  }),
+        int(QDialog::Rejected));
+    EXPECT_EQ(m_prompts.join(" | ").toStdString(), T(1954).toStdString());
+    EXPECT_EQ(member(ron, "Percent").toInt(), 150);
+    EXPECT_EQ(runCardAndOk(ron, [&](frmEnrollment& card) { type(card, "txtRebait", "20"); }), int(QDialog::Accepted));
+    EXPECT_EQ(member(ron, "Percent").toInt(), 20);
 }
 
 // A Yes/No column of a database another program wrote (its table without the program's own rule that
