@@ -563,8 +563,13 @@ ledger::ReceiptsChoice frmProduceReceipts::choice() const
     run.allMembers = optSelAll->isChecked() && cboMinian->currentIndex() == 0;
     for (int row : mdlGUI::SelectedRows(lslEventPerPersonal))
         run.memberIds << lslEventPerPersonal->item(row)->data(Qt::UserRole).toLongLong();
-    for (int row : wndReportControl->selectedRows())
-        run.rowIds << wndReportControl->rowValue(row, 0).toLongLong();
+    // Every row of the others grid chosen (a hundred thousand in a large synagogue) is chosen as a
+    // whole, as every member is, and not one by one.
+    const QList<int> others = wndReportControl->selectedRows();
+    run.allOthers = !others.isEmpty() && others.size() == wndReportControl->rowCount();
+    if (!run.allOthers)
+        for (int row : others)
+            run.rowIds << wndReportControl->rowValue(row, 0).toLongLong();
     if (chkBookNumberRange->isChecked())
         run.books = std::make_pair(qint64(txtFromBookNumber->value()), qint64(txtToBookNumber->value()));
     run.numberRange = m_eReceiptReportType == ReportType::ReprintReceipts && checkRecNumbers->isChecked();
@@ -595,9 +600,10 @@ bool frmProduceReceipts::ValidateReceiptsRequest()
     };
     if (chkBookNumberRange->isChecked() && txtToBookNumber->value() < txtFromBookNumber->value())
         return refuse(3269, nullptr);
-    if (RecTrgTabs->currentIndex() == 0 && lslEventPerPersonal->selectedItems().isEmpty())
+    if (RecTrgTabs->currentIndex() == 0 && !lslEventPerPersonal->selectionModel()->hasSelection())
         return refuse(1950, lslEventPerPersonal);
-    if (RecTrgTabs->currentIndex() == 1 && wndReportControl->isEnabled() && wndReportControl->selectedRows().isEmpty())
+    if (RecTrgTabs->currentIndex() == 1 && wndReportControl->isEnabled()
+        && !wndReportControl->view()->selectionModel()->hasSelection())
         return refuse(3090, wndReportControl);
     if (m_eReceiptReportType == ReportType::ReprintReceipts && checkRecNumbers->isChecked()) {
         const auto from = wholeNumber(txtFrom->text());

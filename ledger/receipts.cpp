@@ -69,8 +69,13 @@ ReceiptSelection receiptSelection(const ReceiptRun& run)
             addIdList(s.where, s.params, QStringLiteral("MemberID"), run.memberIds);
     } else {
         s.where += QStringLiteral(" And MemberID Is Null");
-        if (produce || !run.numberRange)
-            addIdList(s.where, s.params, QStringLiteral("AccountancyID"), run.rowIds);
+        if (produce || !run.numberRange) {
+            if (run.allOthers) // the rows the others grid lists
+                s.where += QStringLiteral(" And TransactionID=")
+                    + QString::number(transactionCode(TransactionType::Income));
+            else
+                addIdList(s.where, s.params, QStringLiteral("AccountancyID"), run.rowIds);
+        }
     }
     if (run.books) {
         s.where += QStringLiteral(" And lng6>=? And lng6<=?");

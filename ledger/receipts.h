@@ -27,7 +27,10 @@ struct ReceiptRun
     // Members tab: every member (select-all over all minyanim), else the listed ones.
     bool allMembers = false;
     QList<qint64> memberIds;
-    // Others tab: the selected Income rows; ignored while the receipt-number range replaces the grid.
+    // Others tab: the selected Income rows, or every Income row without a member that the grid lists
+    // (allOthers: every row of the grid chosen); ignored while the receipt-number range replaces the
+    // grid.
+    bool allOthers = false;
     QList<qint64> rowIds;
     std::optional<std::pair<qint64, qint64>> books; // lng6, both ends included
     // Reprint only: the receipt-number range; an end left out sets no limit.

@@ -36,6 +36,7 @@
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "ledger/frmproducereceipts.h"
+#include "ledger/receipts.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "reports/run/reportkind.h"
@@ -356,6 +357,8 @@ struct NumberingShown
     double opened = 0, openedLongest = 0; // the dialog made and shown
     double others = 0, othersLongest = 0; // the others tab shown, its rows read and shown
     int othersRows = 0;
+    double othersChoice = 0, othersChoiceLongest = 0; // every other row chosen to the choice read
+    std::size_t othersChosen = 0;
     double chosen = 0, chosenLongest = 0; // Print pressed to the run's rows chosen
     double numbered = 0, numberedLongest = 0; // the numbering confirmed to its end
     qint64 receipts = 0;
@@ -382,6 +385,19 @@ NumberingShown numbering(const QString& folder)
     shown.others = (clock.nsecsElapsed() - start) / 1e9;
     shown.othersLongest = watch.longest();
     shown.othersRows = dialog.wndReportControl->rowCount();
+    // Every other row chosen, and the choice read as Print reads it before it finds the run's rows
+    // under its wait dialog.
+    watch.beginSpan();
+    start = clock.nsecsElapsed();
+    dialog.selectAllGrid->setChecked(true);
+    QCoreApplication::processEvents();
+    if (!dialog.ValidateReceiptsRequest())
+        fail(QStringLiteral("the others were not chosen"));
+    const ledger::ReceiptRun othersRun = dialog.choice().run;
+    shown.othersChoice = (clock.nsecsElapsed() - start) / 1e9;
+    shown.othersChoiceLongest = watch.longest();
+    shown.othersChosen = ledger::receiptRowIds(*gdbMain, othersRun).size();
+    dialog.selectAllGrid->setChecked(false);
     dialog.RecTrgTabs->setCurrentIndex(0);
     QCoreApplication::processEvents();
     dialog.OptionSmall->setChecked(true);
@@ -540,6 +556,8 @@ int main(int argc, char** argv)
             "%-9s %-40s %9.2f %12.1f\n", "ours", "receipts dialog opened", shown.opened, shown.openedLongest * 1000);
         std::printf("%-9s %-40s %9.2f %12.1f   (%d rows)\n", "ours", "others tab shown", shown.others,
             shown.othersLongest * 1000, shown.othersRows);
+        std::printf("%-9s %-40s %9.2f %12.1f   (%zu rows)\n", "ours", "others all chosen to the choice read",
+            shown.othersChoice, shown.othersChoiceLongest * 1000, shown.othersChosen);
         std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "Print pressed to the rows chosen", shown.chosen,
             shown.chosenLongest * 1000);
         std::printf("%-9s %-40s %9.2f %12.1f   (%lld receipts)\n", "ours", "numbering confirmed to its end",

@@ -285,6 +285,10 @@ TEST_F(LedgerRulesTest, ReceiptSelectionsBindEveryValue)
     EXPECT_EQ(receiptRowIds(*gdbMain, others), std::vector<qint64>({ income }));
     others.rowIds.clear();
     EXPECT_TRUE(receiptRowIds(*gdbMain, others).empty());
+    // Every row of the others grid: the Income rows without a member, no other type.
+    others.allOthers = true;
+    EXPECT_EQ(receiptRowIds(*gdbMain, others), std::vector<qint64>({ income }));
+    EXPECT_TRUE(receiptSelection(others).params.isEmpty());
 }
 
 // The members tab lists a minyan's members by a typed filter: its value is bound, never written into

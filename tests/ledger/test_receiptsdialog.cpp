@@ -1441,3 +1441,43 @@ TEST_F(ReceiptsDialogTest, TheOthersOfManyRowsAreReadUnderTheWaitDialogInTheirOr
         dialog.reject();
     }
 }
+
+// Every row of the others grid chosen (by its "choose all" or row by row) makes a run of every row
+// the grid lists, chosen as a whole; with a row left out, the run is of the rows chosen.
+TEST_F(ReceiptsDialogTest, EveryOtherRowChosenIsChosenAsAWholeAndOneLeftOutIsLeftOut)
+{
+    std::vector<qint64> others { m_income };
+    for (int i = 0; i < 2; ++i)
+        others.push_back(addMoney(QVariant(), TransactionType::Income, 10 + i, day(2024, 3, 2)));
+    addMoney(QVariant(), TransactionType::Outcome, 5, day(2024, 3, 3)); // not listed: no receipt
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+    dialog.show();
+    dialog.RecTrgTabs->setCurrentIndex(1);
+    GridControl& grid = *dialog.wndReportControl;
+    ASSERT_EQ(grid.rowCount(), 3);
+    for (const bool byCheckBox : { true, false }) {
+        SCOPED_TRACE(byCheckBox ? "choose all" : "row by row");
+        if (byCheckBox) {
+            QTest::keyClick(dialog.selectAllGrid, Qt::Key_Space);
+        } else {
+            grid.view()->clearSelection();
+            for (int row = 0; row < grid.rowCount(); ++row)
+                grid.selectRow(row, true);
+        }
+        EXPECT_TRUE(dialog.ValidateReceiptsRequest());
+        const ReceiptRun all = dialog.choice().run;
+        EXPECT_TRUE(all.allOthers);
+        EXPECT_TRUE(all.rowIds.isEmpty());
+        EXPECT_EQ(receiptRowIds(*gdbMain, all), others);
+        // The last row clicked out of the choice.
+        const QModelIndex last = grid.view()->model()->index(2, 0);
+        grid.view()->selectionModel()->select(last, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        const ReceiptRun some = dialog.choice().run;
+        EXPECT_FALSE(some.allOthers);
+        EXPECT_EQ(some.rowIds.size(), 2);
+        EXPECT_EQ(receiptRowIds(*gdbMain, some).size(), 2u);
+        if (byCheckBox)
+            QTest::keyClick(dialog.selectAllGrid, Qt::Key_Space); // unchecked: none chosen
+        EXPECT_EQ(byCheckBox ? 0 : 2, grid.selectedRows().size());
+    }
+}
