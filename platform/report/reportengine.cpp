@@ -473,6 +473,7 @@ private:
         QHash<QString, MeasuredValue> values;
         QHash<QString, MeasuredValue> older;
         DigitFits fits; // of the texts of one pattern of digits (telephone numbers, amounts)
+        DigitShapes shapes; // the same texts' sizes and shapes
     };
 
     // The value fitted to the object's box and laid out there once. A report shows the same values
@@ -506,12 +507,25 @@ private:
         // by the fit when it tried the text in its box. A right-to-left value printed as it stands
         // (no Latin run set apart in it) is tried in the direction it is printed in.
         const bool shaped = !item.text.isEmpty() && plainText(item.text) && !o.Font.underline;
+        // A number of a pattern of digits that the box has printed before (a telephone number, an
+        // amount, an identity number) is printed at its size, in its lines and places, with its own
+        // digits: it is not fitted nor laid out.
+        const bool byDigits = shaped && !item.rtl && item.text == value;
+        if (byDigits) {
+            measured.shape = shapeByDigits(value, o.Font, box.shapes, &measured.size);
+            if (measured.shape) {
+                measured.shown = item.text;
+                return measured;
+            }
+        }
         const bool fitShapes = shaped && (!item.rtl || item.text == value);
         const FontSpec font
             = fittedFont(value, o.Font, o.Width, wholeLine, fitShapes ? &measured.shape : nullptr, item.rtl, &box.fits);
         measured.size = font.size;
         if (shaped && !measured.shape)
             measured.shape = shapeForPrint(item.text, font, o.Width, item.rtl);
+        if (byDigits)
+            keepDigitShape(value, o.Font, font.size, measured.shape, &box.shapes);
         measured.shown = item.text;
         return measured;
     }
@@ -523,7 +537,7 @@ private:
                 && box.font.bold == font.bold && box.font.italic == font.italic && box.font.underline == font.underline
                 && box.font.name == font.name)
                 return box;
-        return m_measured.emplace_back(MeasuredBox { font, width, wholeLine, {}, {}, {} });
+        return m_measured.emplace_back(MeasuredBox { font, width, wholeLine, {}, {}, {}, {} });
     }
 
     // Whether a text or a condition of the section's objects reads the page's number.

@@ -143,6 +143,7 @@ struct MeasuredFont
             const QList<quint32> glyphs = raw.glyphIndexesForString(digits);
             if (glyphs.size() != digits.size() || glyphs.contains(0))
                 return false;
+            digitGlyphs = glyphs;
             const QList<QPointF> design = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
             digitWidth = design.at(0).x();
             for (qsizetype d = 0; d < digits.size(); ++d)
@@ -179,9 +180,29 @@ struct MeasuredFont
             && std::equal(shape.glyphs.begin(), shape.glyphs.end(), raw.glyphIndexesForString(text).cbegin());
     }
 
+    // Whether the digits are as wide as each other at another size, where digitsAlike holds: each
+    // alone and the ten in a row, as the layout measures them there. Found once a size.
+    bool digitsAlikeAt(double size) const
+    {
+        auto found = alikeAt.constFind(size);
+        if (found == alikeAt.constEnd()) {
+            if (alikeAt.size() >= 4096)
+                alikeAt.clear();
+            const QFontMetricsF sized(atSize(size), &measuringDevice());
+            const qreal zero = sized.horizontalAdvance(QLatin1Char('0'));
+            bool alike = sized.horizontalAdvance(QStringLiteral("0123456789")) == 10 * zero;
+            for (char16_t d = u'1'; d <= u'9' && alike; ++d)
+                alike = sized.horizontalAdvance(QChar(d)) == zero;
+            found = alikeAt.insert(size, alike);
+        }
+        return *found;
+    }
+
     mutable QRawFont raw; // the font's glyphs, where digitsAlike was asked
     mutable qreal digitWidth = 0;
+    mutable QList<quint32> digitGlyphs; // of 0 to 9, where digitsAlike was asked
     mutable QHash<char16_t, bool> besideDigits;
+    mutable QHash<double, bool> alikeAt;
 
 private:
     mutable int m_digitsAlike = -1;
@@ -463,6 +484,47 @@ FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool w
         }
     }
     return spec;
+}
+
+std::shared_ptr<const TextShape> shapeByDigits(
+    const QString& text, const FontSpec& spec, const DigitShapes& shapes, double* size)
+{
+    if (shapes.isEmpty())
+        return nullptr;
+    const MeasuredFont& measuredFont = measured(spec);
+    const auto found = shapes.constFind(digitPattern(text, measuredFont));
+    if (found == shapes.constEnd())
+        return nullptr;
+    // The kept text's lines, places and glyphs, and this text's digits: the text's own glyphs (the
+    // kept text's are its characters' own), whose ink the line covers as a layout gives it.
+    auto shape = std::make_shared<TextShape>(*found->shape);
+    const QRawFont& font = shape->runs.front().font;
+    TextShape::Line& line = shape->lines.front();
+    line.ink = QRectF();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isDigit(text.at(i)))
+            shape->glyphs[size_t(i)] = measuredFont.digitGlyphs.at(text.at(i).unicode() - u'0');
+        line.ink |= font.boundingRect(shape->glyphs[size_t(i)])
+                        .translated(shape->positions[size_t(i)])
+                        .adjusted(-1, -1, 1, 1);
+    }
+    *size = found->size;
+    return shape;
+}
+
+void keepDigitShape(const QString& text, const FontSpec& spec, double size,
+    const std::shared_ptr<const TextShape>& shape, DigitShapes* shapes)
+{
+    if (!shape || shape->lines.size() != 1)
+        return;
+    const MeasuredFont& measuredFont = measured(spec);
+    const QString pattern = digitPattern(text, measuredFont);
+    if (pattern.isEmpty() || shapes->contains(pattern) || !measuredFont.ownGlyphs(*shape, text)
+        || !measuredFont.digitsAlikeAt(size))
+        return;
+    if (shapes->size() >= 4096)
+        shapes->clear();
+    shapes->insert(pattern, DigitShape { size, shape });
 }
 
 int wrappedHeight(const QString& text, const FontSpec& spec, int width)

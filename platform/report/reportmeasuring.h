@@ -94,6 +94,29 @@ using DigitFits = QHash<QString, DigitFit>;
 FontSpec fittedFont(const QString& text, const FontSpec& spec, int width, bool wholeLine,
     std::shared_ptr<const TextShape>* shape = nullptr, bool rtl = false, DigitFits* fits = nullptr);
 
+// The shapes of one box by pattern of digits (see DigitFits): the size its first left-to-right text
+// of the pattern was printed in and its shape there.
+struct DigitShape
+{
+    double size = 0;
+    std::shared_ptr<const TextShape> shape;
+};
+using DigitShapes = QHash<QString, DigitShape>;
+
+// The size and shape of a left-to-right text in a box that has printed a text of its pattern of
+// digits (kept by keepDigitShape): that text's size, lines and places, with this text's glyphs for
+// its digits. A text of one pattern takes the same size as the others in a box, and there its own
+// layout gives it the same lines and places: its digits are one glyph each, as wide as each other
+// at that size, and kerned or joined with nothing. Null where no text of its pattern was kept.
+std::shared_ptr<const TextShape> shapeByDigits(
+    const QString& text, const FontSpec& spec, const DigitShapes& shapes, double* size);
+
+// Keeps the size and shape of a left-to-right text printed in a box for the texts of its pattern
+// of digits that follow, where the text is shaped as one line of its characters' own glyphs and
+// its font's digits are as wide as each other at that size.
+void keepDigitShape(const QString& text, const FontSpec& spec, double size,
+    const std::shared_ptr<const TextShape>& shape, DigitShapes* shapes);
+
 // The height in twips of a text wrapped in a box of the given width, measured as the painter lays
 // it out on a printer (one device unit per twip): its lines one below the other.
 int wrappedHeight(const QString& text, const FontSpec& spec, int width);

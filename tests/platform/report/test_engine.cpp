@@ -1113,9 +1113,10 @@ TEST(ReportEngine, ATextIsPrintedAsTheLayoutMeasuredIt)
 }
 
 // Telephone numbers and amounts too wide for their box are set smaller, each to the size it takes
-// when it is the only value of its report, and printed with the same glyphs in the same places:
-// also where many of one pattern of digits follow one another in the box, in two widths of box, in
-// a box that grows and in one that holds one line.
+// when it is the only value of its report, and printed with the same glyphs in the same places and
+// lines: also where many of one pattern of digits follow one another in the box, in two widths of
+// box, in a box that grows and in one that holds one line; and in a box wide enough for them all,
+// at the box's size.
 TEST(ReportEngine, NumbersOfOnePatternAreFittedAsEachAlone)
 {
     testsupport::ensureGuiApp();
@@ -1152,7 +1153,7 @@ TEST(ReportEngine, NumbersOfOnePatternAreFittedAsEachAlone)
                     items.push_back(item);
         return items;
     };
-    for (const int width : { 780, 840 }) {
+    for (const int width : { 780, 840, 2400 }) {
         for (const bool grows : { false, true }) {
             SCOPED_TRACE(QStringLiteral("width %1, grows %2").arg(width).arg(grows).toStdString());
             const std::vector<DrawItem> together = layOut(values, width, grows);
@@ -1171,8 +1172,20 @@ TEST(ReportEngine, NumbersOfOnePatternAreFittedAsEachAlone)
                 EXPECT_EQ(item.shape->positions, alone[0].shape->positions);
                 EXPECT_EQ(item.shape->height, alone[0].shape->height);
                 EXPECT_EQ(item.shape->fitsOneLine, alone[0].shape->fitsOneLine);
+                ASSERT_EQ(item.shape->lines.size(), alone[0].shape->lines.size());
+                for (size_t l = 0; l < item.shape->lines.size(); ++l) {
+                    const TextShape::Line& line = item.shape->lines[l];
+                    const TextShape::Line& lineAlone = alone[0].shape->lines[l];
+                    EXPECT_EQ(line.ink, lineAlone.ink);
+                    EXPECT_EQ(line.width, lineAlone.width);
+                    EXPECT_EQ(line.bottom, lineAlone.bottom);
+                    EXPECT_EQ(line.runs, lineAlone.runs);
+                }
             }
-            EXPECT_GE(smaller, 10) << "the numbers were set smaller";
+            if (width < 2400)
+                EXPECT_GE(smaller, 10) << "the numbers were set smaller";
+            else
+                EXPECT_EQ(smaller, 0) << "the numbers fit the box";
         }
     }
 }

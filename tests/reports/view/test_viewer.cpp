@@ -879,7 +879,7 @@ TEST_F(ViewerTest, TheSearchDialogRaisedDuringItsSearchLeavesTheWaitDialogOnTop)
 TEST_F(ViewerTest, TheLastPageDuringTheLayoutShowsItsProgressAndItsCancelStaysOnThePage)
 {
     const HebrewTexts hebrew;
-    auto d = longDesign(60000); // 12,000 pages
+    auto d = longDesign(300000); // 60,000 pages, so that the last page is not reached within a turn or two
     frmReportView view(m_conf);
     view.SetReport(d.get());
     int pagesWhenCancelled = -1;
@@ -913,20 +913,21 @@ TEST_F(ViewerTest, TheLastPageDuringTheLayoutShowsItsProgressAndItsCancelStaysOn
     Script script(std::move(steps));
     view.exec();
     EXPECT_TRUE(script.done());
-    EXPECT_EQ(maximum, 60000) << "the bar counts the rows laid out";
+    EXPECT_EQ(maximum, 300000) << "the bar counts the rows laid out";
     EXPECT_GT(pagesWhenCancelled, 0);
     EXPECT_EQ(pageAfterCancel, 1);
     EXPECT_TRUE(layingOutAfterCancel) << "the layout goes on in the background";
-    EXPECT_EQ(view.CRViewer1->currentPage(), 12000);
-    EXPECT_EQ(view.CRViewer1->pageCount(), 12000);
+    EXPECT_EQ(view.CRViewer1->currentPage(), 60000);
+    EXPECT_EQ(view.CRViewer1->pageCount(), 60000);
 }
 
 // Closing the viewer while it still lays out stops the layout at once and hands control back to
 // its caller: by Esc while the rest is laid out in the background, and by its close while it lays
-// out to the last page under the wait dialog. No layout goes on after the viewer closed.
+// out to the last page under the wait dialog. No layout goes on after the viewer closed. The report
+// is long enough that its layout to the last page takes more than a turn or two of the window's events.
 TEST_F(ViewerTest, ClosingTheViewerStopsItsLayoutAtOnce)
 {
-    constexpr int kPages = 12000;
+    constexpr int kPages = 60000;
     for (bool duringLastPage : { false, true }) {
         SCOPED_TRACE(duringLastPage ? "closed while it lays out to the last page" : "Esc while it lays out");
         auto d = longDesign(kPages * 5);
