@@ -1391,6 +1391,7 @@ TEST_F(ReceiptsDialogTest, TheMembersListLaysOutWithoutMeasuringEachMember)
     ASSERT_EQ(dialog.lslEventPerPersonal->count(), 302);
     EXPECT_TRUE(dialog.lslEventPerPersonal->visualItemRect(dialog.lslEventPerPersonal->item(0)).isValid());
     EXPECT_LE(sizes->asked, 10) << "the list measured its members one by one";
+    screenshot(dialog, QStringLiteral("receipts-members-list"));
 }
 
 // The others tab of a large synagogue (a hundred thousand rows) is read in windows under the wait
@@ -1417,8 +1418,8 @@ TEST_F(ReceiptsDialogTest, TheOthersOfManyRowsAreReadUnderTheWaitDialogInTheirOr
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* wait = qobject_cast<frmProgressDlg*>(QApplication::activeModalWidget());
-            if (wait && wait->lblWaitMessage()->text().startsWith(readWords[0]))
-                ++countsSeen;
+            if (wait && wait->lblWaitMessage()->text().startsWith(readWords[0]) && countsSeen++ == 0 && !sortedByAmount)
+                screenshot(*wait, QStringLiteral("receipts-others-rows-read-wait"));
         });
         watch.start(0);
         dialog.RecTrgTabs->setCurrentIndex(1);
