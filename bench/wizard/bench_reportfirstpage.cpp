@@ -50,6 +50,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +61,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -357,6 +359,7 @@ struct NumberingShown
     double opened = 0, openedLongest = 0; // the dialog made and shown
     double others = 0, othersLongest = 0; // the others tab shown, its rows read and shown
     int othersRows = 0;
+    double othersSorted = 0, othersSortedLongest = 0; // the others sorted by a click on the name's heading
     double othersChoice = 0, othersChoiceLongest = 0; // every other row chosen to the choice read
     std::size_t othersChosen = 0;
     double chosen = 0, chosenLongest = 0; // Print pressed to the run's rows chosen
@@ -385,6 +388,13 @@ NumberingShown numbering(const QString& folder)
     shown.others = (clock.nsecsElapsed() - start) / 1e9;
     shown.othersLongest = watch.longest();
     shown.othersRows = dialog.wndReportControl->rowCount();
+    // The others sorted by name, as a click on its heading sorts them.
+    watch.beginSpan();
+    start = clock.nsecsElapsed();
+    emit dialog.wndReportControl->view()->horizontalHeader()->sectionClicked(1);
+    QCoreApplication::processEvents();
+    shown.othersSorted = (clock.nsecsElapsed() - start) / 1e9;
+    shown.othersSortedLongest = watch.longest();
     // Every other row chosen, and the choice read as Print reads it before it finds the run's rows
     // under its wait dialog.
     watch.beginSpan();
@@ -556,6 +566,8 @@ int main(int argc, char** argv)
             "%-9s %-40s %9.2f %12.1f\n", "ours", "receipts dialog opened", shown.opened, shown.openedLongest * 1000);
         std::printf("%-9s %-40s %9.2f %12.1f   (%d rows)\n", "ours", "others tab shown", shown.others,
             shown.othersLongest * 1000, shown.othersRows);
+        std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "others sorted by name (heading clicked)", shown.othersSorted,
+            shown.othersSortedLongest * 1000);
         std::printf("%-9s %-40s %9.2f %12.1f   (%zu rows)\n", "ours", "others all chosen to the choice read",
             shown.othersChoice, shown.othersChoiceLongest * 1000, shown.othersChosen);
         std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "Print pressed to the rows chosen", shown.chosen,
