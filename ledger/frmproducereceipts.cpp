@@ -487,14 +487,21 @@ void frmProduceReceipts::loadOthers()
     sql += QStringLiteral(" And AccountancyID > ? Order By AccountancyID Limit ?");
     wndReportControl->setRecords(*m_main, sql, { std::numeric_limits<qint64>::min(), kOthersWindow });
     std::optional<StepWait> wait;
-    for (int read = wndReportControl->recordCount(); read == kOthersWindow;) {
-        const int count = wndReportControl->recordCount();
-        if (!wait)
-            wait.emplace(waitOwner(this), rowsReadSoFar(count), 0);
-        else if (wait->due())
-            wait->tell(rowsReadSoFar(count), 0);
-        read = wndReportControl->appendRecords(
-            *m_main, sql, { wndReportControl->recordValue(count - 1, 0).toLongLong(), kOthersWindow }, false);
+    try {
+        for (int read = wndReportControl->recordCount(); read == kOthersWindow;) {
+            const int count = wndReportControl->recordCount();
+            if (!wait)
+                wait.emplace(waitOwner(this), rowsReadSoFar(count), 0);
+            else if (wait->due())
+                wait->tell(rowsReadSoFar(count), 0);
+            read = wndReportControl->appendRecords(
+                *m_main, sql, { wndReportControl->recordValue(count - 1, 0).toLongLong(), kOthersWindow }, false);
+        }
+    } catch (...) {
+        // A read that failed half-way leaves no row shown: with some rows shown, choosing them all
+        // would make a run of every row, shown or not.
+        wndReportControl->clearRecords();
+        throw;
     }
     wndReportControl->findColumn(5)->setVisible(reprint);
     mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);

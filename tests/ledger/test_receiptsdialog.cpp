@@ -1482,3 +1482,37 @@ TEST_F(ReceiptsDialogTest, EveryOtherRowChosenIsChosenAsAWholeAndOneLeftOutIsLef
         EXPECT_EQ(byCheckBox ? 0 : 2, grid.selectedRows().size());
     }
 }
+
+// A read of the others that fails half-way (here the table renamed away between two windows) is told
+// once and leaves no row shown: some rows shown, all of them chosen, would make a run of every row.
+TEST_F(ReceiptsDialogTest, OthersReadHalfWayAreToldAndNoneShown)
+{
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < 12000; ++i)
+            addMoney(QVariant(), TransactionType::Income, 10, day(2024, 3, 2));
+        txn.commit();
+    }
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+    dialog.show();
+    bool renamed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!renamed && qobject_cast<frmProgressDlg*>(QApplication::activeModalWidget())) {
+            gdbMain->Execute(QStringLiteral("ALTER TABLE Accountancy RENAME TO AccountancyAway"));
+            renamed = true;
+        }
+    });
+    watch.start(0);
+    m_messages.clear();
+    dialog.RecTrgTabs->setCurrentIndex(1);
+    watch.stop();
+    ASSERT_TRUE(renamed) << "the wait dialog showed between two windows";
+    gdbMain->Execute(QStringLiteral("ALTER TABLE AccountancyAway RENAME TO Accountancy"));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().startsWith(T(4191))) << m_messages.first().toStdString();
+    EXPECT_EQ(dialog.wndReportControl->rowCount(), 0);
+    EXPECT_EQ(dialog.wndReportControl->recordCount(), 0);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmProgressDlg*>(w) && w->isVisible()) << "the wait dialog stays open";
+}
