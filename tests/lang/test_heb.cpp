@@ -83,8 +83,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // before the engine's own reason, one of a copy of another installation that holds this one's
     // database, and one of a database path longer than the settings file gives back whole, and two
     // of the receipts a run has chosen and numbered so far and one of a search's wait, and one of a
-    // database path in the settings file read only in part at start
-    EXPECT_EQ(table.size(), 1155);
+    // database path in the settings file read only in part at start, and one of such a path shown
+    // in the settings
+    EXPECT_EQ(table.size(), 1156);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

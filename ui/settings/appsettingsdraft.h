@@ -31,6 +31,8 @@ struct AppSettingsDraft
     SettingList mailingLists; // ids 1-30: positions in a member's mailing-list flags
     SettingList entities; // sub-types of money transactions (entity type 1)
     QString dbPath;
+    // The settings file holds a longer path than a read gives back: dbPath is only its beginning.
+    bool dbPathCut = false;
     bool honoursChanged = false;
     bool rolesChanged = false;
     bool mailingListsChanged = false;

@@ -20,8 +20,9 @@ public:
     virtual bool entityInUse(int id) = 0;
     // Whether the file opens as a database of the program.
     virtual bool isProgramDatabase(const QString& path) = 0;
-    // Writes every setting of the draft and puts it in force. The settings tables are written in
-    // one transaction; throws when something cannot be stored, and the tables and the configuration
-    // then keep their previous settings.
+    // Writes the settings of the draft that differ from what load() gave and puts them in force; a
+    // setting left as loaded is not written, so that a value read in part or read out of its range
+    // and shown as its default stays as stored. The settings tables are written in one transaction; throws when
+    // something cannot be stored, and the tables and the configuration then keep their previous settings.
     virtual void save(const AppSettingsDraft& draft) = 0;
 };

@@ -95,6 +95,8 @@ AppSettingsDraft ConfAppSettingsStore::load()
     if (const IdNameDictionary* entities = types.find(kLedgerEntityType))
         draft.entities = fromIds(*entities);
     m_ini.bGetValueEx(QStringLiteral("General"), QStringLiteral("DbPath"), QString(), draft.dbPath);
+    draft.dbPathCut = m_ini.isValueCut(QStringLiteral("General"), QStringLiteral("DbPath"));
+    m_loaded = draft;
     return draft;
 }
 
@@ -114,21 +116,26 @@ bool ConfAppSettingsStore::entityInUse(int id)
 
 bool ConfAppSettingsStore::isProgramDatabase(const QString& path) { return m_databaseTest && m_databaseTest(path); }
 
-void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft)
+void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft, const AppSettingsDraft* loaded)
 {
-    // Funds: every row again, in fund order, so that BankID order is fund order.
-    m_main.Execute(QStringLiteral("Delete * from Banks"));
-    db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks where 1=2"));
-    for (int i = 0; i < 5; ++i) {
-        banks.AddNew();
-        banks.setValue(QStringLiteral("BankName"), mdlDB::EmptyStringToNull(draft.fundNames[i]));
-        banks.setValue(QStringLiteral("BankAccount"), mdlDB::EmptyStringToNull(draft.fundAccounts[i]));
-        banks.Update();
+    // Funds: every row again, in fund order, so that BankID order is fund order; only when a name or
+    // an account changed, so that rows another program wrote stay as stored.
+    if (!loaded || draft.fundNames != loaded->fundNames || draft.fundAccounts != loaded->fundAccounts) {
+        m_main.Execute(QStringLiteral("Delete * from Banks"));
+        db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks where 1=2"));
+        for (int i = 0; i < 5; ++i) {
+            banks.AddNew();
+            banks.setValue(QStringLiteral("BankName"), mdlDB::EmptyStringToNull(draft.fundNames[i]));
+            banks.setValue(QStringLiteral("BankAccount"), mdlDB::EmptyStringToNull(draft.fundAccounts[i]));
+            banks.Update();
+        }
+        banks.Close();
     }
-    banks.Close();
 
-    m_conf.m_oLockedYearsCache = toDictionary(draft.lockedYears);
-    m_conf.InitLockedYearsData(true);
+    if (!loaded || draft.lockedYears != loaded->lockedYears) {
+        m_conf.m_oLockedYearsCache = toDictionary(draft.lockedYears);
+        m_conf.InitLockedYearsData(true);
+    }
     if (draft.honoursChanged) {
         m_conf.m_oKibuddimCust = toTexts(draft.honours);
         m_conf.UpdateKibuddim();
@@ -161,14 +168,23 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
         QString value;
         QString previous;
     };
-    std::vector<Key> keys = {
-        { "CurrencySettings", "Sign", draft.currencySign, {} },
-        { "CurrencySettings", "MaxAmount", draft.maxAmount, {} },
-        { "CurrencySettings", "SignPosition", QString::number(draft.signPosition), {} },
-        { "General", "nickfontname", draft.nickFontName, {} },
-        { "General", "nickfontcharset", QString::number(draft.nickFontCharset), {} },
-        { "General", "DbPath", draft.dbPath, {} },
+    // Only the keys whose value differs from what load() gave: a key left as read keeps what the file
+    // holds, even a value read only in part (a longer DbPath) or out of its range and shown as its
+    // default (SignPosition 7).
+    const AppSettingsDraft* loaded = m_loaded ? &*m_loaded : nullptr;
+    std::vector<Key> keys;
+    auto keyOf = [&](const char* section, const char* key, const QString& value, const QString& read) {
+        if (!loaded || value != read)
+            keys.push_back({ section, key, value, {} });
     };
+    keyOf("CurrencySettings", "Sign", draft.currencySign, loaded ? loaded->currencySign : QString());
+    keyOf("CurrencySettings", "MaxAmount", draft.maxAmount, loaded ? loaded->maxAmount : QString());
+    keyOf("CurrencySettings", "SignPosition", QString::number(draft.signPosition),
+        loaded ? QString::number(loaded->signPosition) : QString());
+    keyOf("General", "nickfontname", draft.nickFontName, loaded ? loaded->nickFontName : QString());
+    keyOf("General", "nickfontcharset", QString::number(draft.nickFontCharset),
+        loaded ? QString::number(loaded->nickFontCharset) : QString());
+    keyOf("General", "DbPath", draft.dbPath, loaded ? loaded->dbPath : QString());
     for (Key& key : keys)
         m_ini.bGetValue(QLatin1String(key.section), QLatin1String(key.key), key.previous);
     std::size_t written = 0;
@@ -176,7 +192,7 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
         // The INI keys are written inside the tables' transaction, so that a failure on either
         // side leaves both as they were.
         db::WriteTransaction transaction(m_main);
-        writeTables(draft);
+        writeTables(draft, loaded);
         for (const Key& key : keys) {
             writeIni(QLatin1String(key.section), QLatin1String(key.key), key.value);
             ++written;

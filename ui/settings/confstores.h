@@ -4,6 +4,7 @@
 #include "synagoguestore.h"
 
 #include <functional>
+#include <optional>
 
 class clsAppConf;
 class IniFileWrapper;
@@ -26,20 +27,23 @@ public:
     bool mailingListInUse(int id) override;
     bool entityInUse(int id) override;
     bool isProgramDatabase(const QString& path) override;
-    // The settings tables and the INI keys together: the tables in one transaction that commits
+    // The settings tables and the INI keys together, each only where the draft differs from what
+    // load() gave (everything when nothing was loaded): the tables in one transaction that commits
     // only after every key is written. On a failure the transaction rolls back, the keys written
     // so far get their previous values again and the configuration object keeps its settings;
     // the failure is thrown.
     void save(const AppSettingsDraft& draft) override;
 
 private:
-    void writeTables(const AppSettingsDraft& draft);
+    void writeTables(const AppSettingsDraft& draft, const AppSettingsDraft* loaded);
     void writeIni(const QString& section, const QString& key, const QString& value);
 
     clsAppConf& m_conf;
     db::Database& m_main;
     IniFileWrapper& m_ini;
     DatabaseTest m_databaseTest;
+    // The settings as load() gave them, against which save() tells what the user changed.
+    std::optional<AppSettingsDraft> m_loaded;
 };
 
 // The synagogue details dialog's store on the first row of SynagogueInfo of the main database.

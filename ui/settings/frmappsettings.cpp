@@ -241,11 +241,17 @@ QWidget* frmAppSettings::buildGeneralPage()
     m_cmdReset->setObjectName(QStringLiteral("cmdReset"));
     m_lblDBNote = new platform::win::PlainLabel(m_frameDBLocation);
     m_lblDBNote->setWordWrap(true);
+    m_lblDBCut = new platform::win::PlainLabel(m_frameDBLocation);
+    m_lblDBCut->setObjectName(QStringLiteral("lblDBCut"));
+    m_lblDBCut->setWordWrap(true);
+    m_lblDBCut->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_lblDBCut->hide();
     auto* dbGrid = new QGridLayout(m_frameDBLocation);
     dbGrid->addWidget(m_txtDBPath, 0, 0);
     dbGrid->addWidget(m_cmdBrowse, 0, 1);
     dbGrid->addWidget(m_cmdReset, 0, 2);
     dbGrid->addWidget(m_lblDBNote, 1, 0, 1, 3);
+    dbGrid->addWidget(m_lblDBCut, 2, 0, 1, 3);
     auto* generalLayout = new QVBoxLayout(generalPage);
     generalLayout->addWidget(m_frameDBLocation);
     generalLayout->addStretch();
@@ -368,12 +374,16 @@ void frmAppSettings::loadControls()
         mdlGUI::LimitToColumn(m_txtNum[i], 50, fund + text(1990));
         m_txtKupaName[i]->setText(m_draft.fundNames[i]);
         m_txtNum[i]->setText(m_draft.fundAccounts[i]);
+        m_fundNamesShown[i] = m_txtKupaName[i]->text();
+        m_fundAccountsShown[i] = m_txtNum[i]->text();
     }
 
-    m_txtSign->setText(m_draft.currencySign);
-    m_txtMaxAmout->setText(m_draft.maxAmount);
     m_txtSign->setMaxLength(5);
     m_txtMaxAmout->setMaxLength(7);
+    m_txtSign->setText(m_draft.currencySign);
+    m_txtMaxAmout->setText(m_draft.maxAmount);
+    m_signShown = m_txtSign->text();
+    m_maxAmountShown = m_txtMaxAmout->text();
 
     // The values keep their order; under the right-to-left UI the captions swap, so that value 0
     // (the sign after the amount) reads "after the amount" there.
@@ -403,6 +413,7 @@ void frmAppSettings::loadControls()
 
     const int signIndex = m_cboSignPos->findData(m_draft.signPosition);
     m_cboSignPos->setCurrentIndex(signIndex >= 0 ? signIndex : 0);
+    m_signPosShown = m_cboSignPos->currentIndex();
 
     loadLockedYears();
     fillList(ListKind::Honours);
@@ -416,6 +427,12 @@ void frmAppSettings::loadControls()
     m_lstTypes->setCurrentRow(0);
 
     m_txtDBPath->setText(m_draft.dbPath);
+    m_dbPathShown = m_txtDBPath->text();
+    // A path read only in part is told: the box shows its beginning, and OK keeps the stored path
+    // unless the user changes the box.
+    constexpr int kDbPathShownCut = 4750;
+    m_lblDBCut->setText(mdlGUI::FillSubject(text(kDbPathShownCut), QString::number(IniFileWrapper::kLongestValue), 1));
+    m_lblDBCut->setVisible(m_draft.dbPathCut);
 }
 
 // Locked years ---------------------------------------------------------------------------------
@@ -745,37 +762,49 @@ void frmAppSettings::keyPressEvent(QKeyEvent* event)
 
 void frmAppSettings::onOK()
 {
+    // A box the user left keeps the setting as read: not judged, and the store does not write it.
+    auto changed = [](const QLineEdit* box, const QString& shown) { return box->text() != shown; };
     AppSettingsDraft result = m_draft;
     for (int i = 0; i < 5; ++i) {
-        result.fundNames[i] = m_txtKupaName[i]->text();
-        result.fundAccounts[i] = m_txtNum[i]->text();
+        if (changed(m_txtKupaName[i], m_fundNamesShown[i]))
+            result.fundNames[i] = m_txtKupaName[i]->text();
+        if (changed(m_txtNum[i], m_fundAccountsShown[i]))
+            result.fundAccounts[i] = m_txtNum[i]->text();
     }
-    result.currencySign = m_txtSign->text();
-    result.maxAmount = m_txtMaxAmout->text();
-    if (!isValidMaxAmount(result.maxAmount)) {
-        mdlGUI::MsgBoxEx(text(3960), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
-        m_tabSettings->setCurrentIndex(1);
-        m_txtMaxAmout->setFocus();
-        m_txtMaxAmout->selectAll();
-        return;
+    if (changed(m_txtSign, m_signShown))
+        result.currencySign = m_txtSign->text();
+    if (changed(m_txtMaxAmout, m_maxAmountShown)) {
+        result.maxAmount = m_txtMaxAmout->text();
+        if (!isValidMaxAmount(result.maxAmount)) {
+            mdlGUI::MsgBoxEx(text(3960), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
+            m_tabSettings->setCurrentIndex(1);
+            m_txtMaxAmout->setFocus();
+            m_txtMaxAmout->selectAll();
+            return;
+        }
     }
-    result.signPosition = m_cboSignPos->currentData().toInt();
+    if (m_cboSignPos->currentIndex() != m_signPosShown)
+        result.signPosition = m_cboSignPos->currentData().toInt();
     if (gblnRTL) {
         if (m_cboNickfont->currentIndex() != m_nickFontShown)
             result.nickFontName = m_cboNickfont->currentText();
         if (m_cboNickcharset->currentIndex() != m_nickCharsetShown)
             result.nickFontCharset = m_cboNickcharset->currentData().toInt();
     }
-    result.dbPath = m_txtDBPath->text();
-    // The settings file gives back no longer value whole: a longer path would name another file at
-    // the next start.
-    if (result.dbPath.size() > IniFileWrapper::kLongestValue) {
-        constexpr int kPathTooLong = 4691;
-        mdlGUI::MsgBoxEx(mdlGUI::FillSubject(text(kPathTooLong), QString::number(IniFileWrapper::kLongestValue), 1),
-            mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
-        m_tabSettings->setCurrentWidget(m_frameDBLocation->parentWidget());
-        m_txtDBPath->setFocus();
-        return;
+    // A path read only in part stays as stored while the box shows what was read.
+    if (changed(m_txtDBPath, m_dbPathShown)) {
+        result.dbPath = m_txtDBPath->text();
+        result.dbPathCut = false;
+        // The settings file gives back no longer value whole: a longer path would name another file
+        // at the next start.
+        if (result.dbPath.size() > IniFileWrapper::kLongestValue) {
+            constexpr int kPathTooLong = 4691;
+            mdlGUI::MsgBoxEx(mdlGUI::FillSubject(text(kPathTooLong), QString::number(IniFileWrapper::kLongestValue), 1),
+                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
+            m_tabSettings->setCurrentWidget(m_frameDBLocation->parentWidget());
+            m_txtDBPath->setFocus();
+            return;
+        }
     }
     try {
         m_store.save(result);

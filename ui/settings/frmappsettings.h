@@ -67,6 +67,7 @@ public:
     QPushButton* entityRemove() const { return m_btnEntityRemove; }
     QPushButton* entityUpdate() const { return m_btnEntityUpdate; }
     QLineEdit* dbPathBox() const { return m_txtDBPath; }
+    QLabel* dbPathCutNotice() const { return m_lblDBCut; }
     QPushButton* browseButton() const { return m_cmdBrowse; }
     QPushButton* resetButton() const { return m_cmdReset; }
     QPushButton* okButton() const { return m_cmdOK; }
@@ -145,6 +146,14 @@ private:
     // when the user changed it, so a stored value the boxes do not list is kept.
     int m_nickFontShown = -1;
     int m_nickCharsetShown = -1;
+    // What the other boxes showed when the settings were read: a box the user left keeps its
+    // setting as read, neither judged nor written, even when the box could show it only in part.
+    int m_signPosShown = -1;
+    QString m_signShown;
+    QString m_maxAmountShown;
+    std::array<QString, 5> m_fundNamesShown;
+    std::array<QString, 5> m_fundAccountsShown;
+    QString m_dbPathShown;
     // Pages 2, 4 and 5
     ListPage m_honours;
     ListPage m_roles;
@@ -155,6 +164,8 @@ private:
     QPushButton* m_cmdBrowse = nullptr;
     QPushButton* m_cmdReset = nullptr;
     QLabel* m_lblDBNote = nullptr;
+    // Shown only when the stored path is longer than the settings file gives back.
+    QLabel* m_lblDBCut = nullptr;
     // Page 6: types
     QGroupBox* m_frameMisc = nullptr;
     QListWidget* m_lstTypes = nullptr;

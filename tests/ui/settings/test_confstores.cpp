@@ -1,3 +1,4 @@
+#include "tests/ui/screenshot.h"
 #include "tests/ui/settings/dialogsuite.h"
 #include "ui/settings/confstores.h"
 #include "ui/settings/frmappsettings.h"
@@ -15,10 +16,13 @@
 #include "platform/win/module.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -203,7 +207,114 @@ TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
     EXPECT_EQ(iniValue("General", "DbPath"), "");
     press(true);
     EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
-    EXPECT_EQ(iniValue("General", "nickfontcharset"), "0") << "OK writes the nickname keys in every UI language";
+    EXPECT_EQ(iniValue("General", "nickfontcharset"), "") << "an OK without a change writes no key";
+}
+
+// An OK without a change writes nothing: every key and every settings table stays byte for byte as
+// stored, even a value the dialog could read only in part or shows as its default. The dialog is
+// opened by the settings command and OK pressed from a timer.
+TEST_F(ConfStoresTest, AnOkWithoutAChangeLeavesTheFileAndTheTablesAsStored)
+{
+    // The first 998 characters of the stored path name another good database (its folder written
+    // again and again as "./").
+    const QString folder = dir.filePath("o");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString other = folder + "/";
+    while (other.size() < IniFileWrapper::kLongestValue - 9)
+        other += "./";
+    other = other.left(IniFileWrapper::kLongestValue - 9) + "other.tmr";
+    ASSERT_EQ(other.size(), IniFileWrapper::kLongestValue);
+    if (other.at(other.size() - 10) == QChar('.'))
+        other.replace(other.size() - 10, 1, QChar('/'));
+    db::Database::create(folder + "/other.tmr");
+    ASSERT_TRUE(QFile::exists(other));
+    const QString stored = other + "x";
+    for (bool rtl : { false, true }) {
+        SCOPED_TRACE(rtl ? "right-to-left" : "left-to-right");
+        gblnRTL = rtl;
+        QFile file(iniPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[CurrencySettings]\nSign='shekel'\nMaxAmount='12345678.5'\nSignPosition='7'\n"
+                                  "[General]\nnickfontname='Gothic'\nnickfontcharset='177'\nDbPath='%1'\n")
+                       .arg(stored)
+                       .toUtf8());
+        file.close();
+        ini.Initialize(iniPath, false, true);
+        ASSERT_TRUE(ini.isValueCut("General", "DbPath"));
+        database->Execute("DELETE FROM Banks");
+        database->Execute("INSERT INTO Banks (BankID, BankName, BankAccount) VALUES (7, 'general', '111'), "
+                          "(9, 'a name longer than the thirty characters of the box', NULL)");
+        conf = started();
+        boxes.clear(); // the start tells the sign position out of its range
+        auto dump = [this] {
+            QStringList rows;
+            db::Recordset all = database->OpenRecordset("SELECT BankID, quote(BankName), quote(BankAccount) FROM Banks "
+                                                        "UNION ALL SELECT PaymentTypeID, quote(Description), 0 FROM "
+                                                        "PaymentTypes ORDER BY 1, 2");
+            for (; !all.Eof(); all.MoveNext())
+                rows << all.value(0).toString() + "|" + all.value(1).toString() + "|" + all.value(2).toString();
+            return rows;
+        };
+        const QStringList tablesBefore = dump();
+        const QByteArray fileBefore = [&] {
+            QFile read(iniPath);
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        }();
+        bool noticeShown = false;
+        QString noticeText;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    noticeShown = !dialog->dbPathCutNotice()->isHidden();
+                    noticeText = dialog->dbPathCutNotice()->text();
+                    if (rtl) {
+                        if (auto* tabs = dialog->findChild<QTabWidget*>())
+                            tabs->setCurrentIndex(tabs->indexOf(dialog->dbPathBox()->parentWidget()->parentWidget()));
+                        screenshot(*dialog, "settings-dbpath-read-in-part");
+                    }
+                    dialog->okButton()->click();
+                }
+        });
+        EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+        boxes.clear();
+        EXPECT_TRUE(noticeShown) << "the box showing a path read in part says so";
+        EXPECT_TRUE(noticeText.contains(QString::number(IniFileWrapper::kLongestValue))) << noticeText.toStdString();
+        QFile after(iniPath);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), fileBefore);
+        EXPECT_EQ(dump(), tablesBefore);
+    }
+}
+
+// A box the user changes is written, and only its key: the path read in part stays until the user
+// types another.
+TEST_F(ConfStoresTest, AChangedBoxWritesItsKeyAlone)
+{
+    const QString stored = dir.filePath(QString(IniFileWrapper::kLongestValue, QChar('p')));
+    ASSERT_TRUE(ini.bSetValue("General", "DbPath", stored));
+    ASSERT_TRUE(ini.bSetValue("CurrencySettings", "SignPosition", "7"));
+    ini.Initialize(iniPath, false, true);
+    conf = started();
+    ConfAppSettingsStore store(*conf, *database, ini, {});
+    {
+        frmAppSettings dialog(store);
+        dialog.show();
+        EXPECT_FALSE(dialog.dbPathCutNotice()->isHidden());
+        dialog.signBox()->setText("$");
+        dialog.okButton()->click();
+    }
+    EXPECT_EQ(iniValue("CurrencySettings", "Sign"), "$");
+    EXPECT_EQ(iniValue("CurrencySettings", "SignPosition"), "7");
+    EXPECT_TRUE(ini.isValueCut("General", "DbPath"));
+    {
+        frmAppSettings dialog(store);
+        dialog.show();
+        dialog.dbPathBox()->setText("/elsewhere/info1.tmr");
+        dialog.okButton()->click();
+    }
+    EXPECT_EQ(iniValue("General", "DbPath"), "/elsewhere/info1.tmr");
+    EXPECT_FALSE(ini.isValueCut("General", "DbPath"));
 }
 
 TEST_F(ConfStoresTest, AnUnwritableIniFileLeavesTheTablesAsTheyWere)
@@ -214,6 +325,7 @@ TEST_F(ConfStoresTest, AnUnwritableIniFileLeavesTheTablesAsTheyWere)
     AppSettingsDraft draft = store.load();
     draft.fundNames[0] = "changed";
     draft.lockedYears[0].name = "1";
+    draft.currencySign = "$";
     EXPECT_ANY_THROW(store.save(draft));
     EXPECT_EQ(column("Select BankName from Banks"), QVariantList { "general" });
     EXPECT_EQ(column("Select Count(*) from PaymentTypes where Description='1'"), QVariantList { 0 });
