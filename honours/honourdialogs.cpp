@@ -482,6 +482,7 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     m_readParashaId = shown.parashaId;
     m_readByFestival = shown.reading.byFestival;
     m_readFestivalDayOffset = shown.reading.festivalDayOffset;
+    m_readYear = m_upDownYear->value();
     tellKeptAsStored();
 }
 
@@ -540,8 +541,15 @@ void frmEditAliaOrKibud::save()
     // The default comment is made of the type and the reading the editor shows: where either is kept
     // as stored, a blank comment is kept as stored too, and so is a comment stored blank while the
     // type and the reading are the ones read. A comment the user empties gets the default.
-    const bool typeAndReadingAsRead = d.typeId == m_readTypeId && d.parashaId == m_readParashaId
-        && d.reading.byFestival == m_readByFestival && d.reading.festivalDayOffset == m_readFestivalDayOffset;
+    const bool readingAsRead = d.parashaId == m_readParashaId && d.reading.byFestival == m_readByFestival
+        && d.reading.festivalDayOffset == m_readFestivalDayOffset;
+    const bool typeAndReadingAsRead = d.typeId == m_readTypeId && readingAsRead;
+    // The year and the reading the editor read leave the date as stored: its time of day, and a day
+    // that is not the reading's. A year or a reading the user changes stores the reading's day.
+    if (readingAsRead && m_upDownYear->value() == m_readYear) {
+        d.keptDate = m_storedDate;
+        d.dateAsRead = true;
+    }
     if (d.comment.isEmpty()
         && (d.keptAsStored.contains(QStringLiteral("AliyaTypeID"))
             || d.keptAsStored.contains(QStringLiteral("ParashaID"))

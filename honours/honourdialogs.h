@@ -165,4 +165,5 @@ private:
     std::optional<int> m_readTypeId, m_readParashaId;
     bool m_readByFestival = false;
     int m_readFestivalDayOffset = 0;
+    int m_readYear = 0;
 };

@@ -101,8 +101,12 @@ void fillHonour(db::Recordset& rs, const HonourDraft& draft, const QString& comm
     if (!draft.keptAsStored.contains(QStringLiteral("MemberID"))) {
         if (!draft.memberId)
             throw db::DbError(QStringLiteral("No member is chosen."));
-        set("MemberName", draft.memberName);
-        set("MemberID", *draft.memberId);
+        // The member the row held keeps the name stored when he was chosen (the list's name of him
+        // may have changed since, or the stored name may hold none).
+        if (!mdlDB::codeAsRead(draft.asRead, QStringLiteral("MemberID"), *draft.memberId)) {
+            set("MemberName", draft.memberName);
+            set("MemberID", *draft.memberId);
+        }
     }
     if (!draft.parashaId && !draft.keptAsStored.contains(QStringLiteral("ParashaID")))
         throw db::DbError(QStringLiteral("No reading is chosen."));
@@ -112,7 +116,9 @@ void fillHonour(db::Recordset& rs, const HonourDraft& draft, const QString& comm
         throw db::DbError(QStringLiteral("No honour type is chosen."));
     set("AliyaTypeID", draft.typeId.value_or(-1));
     set("Comment", comment);
-    rs.setValue(QStringLiteral("AliyaDate"), date);
+    // A date kept as stored is not written: the row keeps its value, a time of day too.
+    if (!draft.dateAsRead)
+        rs.setValue(QStringLiteral("AliyaDate"), date);
 }
 
 HonourReading readingOf(const HonourDraft& draft)

@@ -75,6 +75,10 @@ struct HonourDraft
     // The date an edited honour holds, as stored (Null stays Null), where its year or reading is kept:
     // the editor computes no date without them.
     std::optional<QVariant> keptDate;
+    // With keptDate: the year and the reading are the ones the editor read, so that the stored date
+    // (its time of day, or a day that is not the reading's) is left as stored rather than written
+    // again.
+    bool dateAsRead = false;
 };
 
 enum class HonourKind { Aliya, Kibud, Any };

@@ -81,6 +81,15 @@ bool dayAsRead(const RowAsRead& asRead, const QString& column, const QDate& day)
     return false;
 }
 
+bool codeAsRead(const RowAsRead& asRead, const QString& column, qint64 code)
+{
+    const std::optional<QVariant> stored = columnAsRead(asRead, column);
+    if (!stored)
+        return false;
+    const std::optional<qint32> read = storedCode(*stored);
+    return read && *read == code;
+}
+
 RowChanged::RowChanged()
     : VbError(-1, mdlParashot::GetResString(4272))
 {

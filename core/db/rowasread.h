@@ -71,6 +71,12 @@ QVariant valueOverRowAsRead(
 // its save leaves the stored value (an evening's hour too) as it was. False when the row was not read.
 bool dayAsRead(const RowAsRead& asRead, const QString& column, const QDate& day);
 
+// Whether the column held the code (a key such as a member's, read as mdlDB::storedCode reads one)
+// when the window read its row: a choice that still names what the row held changed nothing, and its
+// save leaves the columns stored beside it (the name stored when it was chosen) as they were. False
+// when the row was not read or the column not compared.
+bool codeAsRead(const RowAsRead& asRead, const QString& column, qint64 code);
+
 // The row was changed or deleted since the window read it: its description is UI text 4272.
 class RowChanged : public VbError
 {

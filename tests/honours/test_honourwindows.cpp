@@ -459,6 +459,89 @@ TEST_F(HonourWindows, AnUnchangedOkOfTheEditorKeepsABlankCommentAsStored)
     }
 }
 
+// The editor opened by a double-click on the list and saved by OK: what the user left stays as stored
+// in the whole row, the member's name stored when he was chosen and the date with its time of day or
+// on a day that is not its reading's; a member, a reading or a year the user changes is written as it
+// is chosen, with the reading's day.
+TEST_F(HonourWindows, AnUnchangedOkOfTheEditorKeepsTheNameAndTheDateAsStored)
+{
+    const auto wholeRow = [] {
+        return gdbMain
+            ->lookup(QStringLiteral("SELECT quote(AliyotMgmtID) || '|' || quote(MemberID) || '|' || quote(MemberName) "
+                                    "|| '|' || quote(ParashaID) || '|' || quote(AliyaYear) || '|' || "
+                                    "quote(AliyaTypeID) || '|' || quote(Comment) || '|' || quote(AliyaDate) FROM "
+                                    "AliyotMgmt"))
+            .value_or(QVariant())
+            .toString()
+            .toStdString();
+    };
+    enum Change { None, Member, Reading, Year };
+    const struct
+    {
+        const char* name;
+        const char* update;
+        Change change;
+    } cases[] = {
+        { "a name other than the member's full name", "MemberName='Novak Albert'", None },
+        { "an evening's date", "AliyaDate=AliyaDate+0.75", None },
+        { "a date that is not the reading's day", "AliyaDate=42406.75", None },
+        { "a Null name and a Null date", "MemberName=NULL, AliyaDate=NULL", None },
+        { "another member chosen", "MemberName='Novak Albert', AliyaDate=42406.75", Member },
+        { "another reading chosen", "MemberName='Novak Albert', AliyaDate=42406.75", Reading },
+        { "another year chosen", "MemberName='Novak Albert', AliyaDate=42406.75", Year },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto list = listOfOneHonour(QString::fromLatin1(c.update));
+        ASSERT_EQ(list->rowCount(), 1);
+        const std::string before = wholeRow();
+        m_messages.clear();
+        bool opened = false, openAfterSave = false;
+        QString memberShown;
+        int reading = -1, year = -1;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            if (!edit)
+                return;
+            opened = true;
+            if (c.change == Member)
+                choose(edit->cboMembers(), m_dan);
+            if (c.change == Reading)
+                edit->cboSedra()->setCurrentIndex(edit->cboSedra()->findData(11));
+            if (c.change == Year)
+                edit->UpDownYear()->setValue(edit->UpDownYear()->value() + 1);
+            memberShown = edit->cboMembers()->currentText();
+            reading = edit->cboSedra()->currentData().toInt();
+            year = edit->UpDownYear()->value();
+            edit->cmdSave()->click();
+            openAfterSave = edit->isVisible();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        testsupport::doubleClickRow(*list->wndReportControl(), 0);
+        EXPECT_TRUE(opened) << "the editor opened";
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+        EXPECT_FALSE(openAfterSave) << "the save is not refused";
+        if (c.change == None) {
+            EXPECT_EQ(wholeRow(), before);
+            continue;
+        }
+        const QString name = gdbMain->lookup(QStringLiteral("Select MemberName from AliyotMgmt"))->toString();
+        EXPECT_EQ(
+            name.toStdString(), (c.change == Member ? memberShown : QStringLiteral("Novak Albert")).toStdString());
+        const QDateTime date = gdbMain->lookup(QStringLiteral("Select AliyaDate from AliyotMgmt"))->toDateTime();
+        if (c.change == Member) {
+            EXPECT_EQ(
+                gdbMain->lookup(QStringLiteral("Select quote(AliyaDate) from AliyotMgmt"))->toString(), "42406.75");
+        } else {
+            honours::HonourReading chosen;
+            chosen.year = year;
+            chosen.parashaId = reading;
+            EXPECT_EQ(date, QDateTime(honours::ComputeHonourDate(chosen, g_bInIsrael), QTime(0, 0)));
+        }
+    }
+}
+
 // An honour that is gone when its editor opens, or when it is saved (another user deleted it
 // meanwhile), is told in the UI language: what failed, and why on a line of its own.
 TEST_F(HonourWindows, AnHonourDeletedMeanwhileIsToldInTheUsersLanguage)
