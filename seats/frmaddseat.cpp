@@ -82,14 +82,15 @@ frmAddSeat::frmAddSeat(db::Database& database, SeatDialogServices services, QWid
 
 void frmAddSeat::loadControls()
 {
-    m_lblCaption->setText(T(m_lngRecID >= 0 ? 3248 : 3247));
+    m_lblCaption->setText(T(m_lngRecID >= 0 || m_storedKey.isValid() ? 3248 : 3247));
+    const QVariant key = m_storedKey.isValid() ? m_storedKey : QVariant(m_lngRecID);
     try {
         mdlDB::FillMembersCombo(m_db, m_cboMembers, false, -1, false, -1, -1, 0, QString());
         m_cboMembers->setEditText(QString());
         // The controls and the row as read are one state of the row.
         db::ReadTransaction sameState(m_db);
-        db::Recordset rs = m_db.OpenSnapshot(QStringLiteral("Select * from Seat where lng2=?"), { m_lngRecID });
-        m_asRead = mdlDB::readRowAsRead(m_db, QStringLiteral("Seat"), QStringLiteral("lng2"), m_lngRecID);
+        db::Recordset rs = m_db.OpenSnapshot(QStringLiteral("Select * from Seat where lng2=?"), { key });
+        m_asRead = mdlDB::readRowAsRead(m_db, QStringLiteral("Seat"), QStringLiteral("lng2"), key);
         if (rs.Eof()) {
             // A new seat (or an edited row that is gone): the year of the last Saturday.
             setYear(hebrewYearOfShabbat(m_services.today(), false));
@@ -160,6 +161,9 @@ void frmAddSeat::tellKeptAsStored()
     for (const auto& [column, caption] : captions)
         if (const auto value = m_keptAsStored.constFind(column); value != m_keptAsStored.cend())
             kept.append({ T(caption), *value });
+    // The row's own key, which the editor shows nowhere, stays as stored.
+    if (m_storedKey.isValid())
+        kept.append({ T(3251), m_storedKey });
     if (!kept.isEmpty())
         mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
             QStringLiteral("frmAddSeat::loadControls: stored values kept"), mdlGUI::vbExclamation);
@@ -187,6 +191,7 @@ SeatDraft frmAddSeat::draft() const
 {
     SeatDraft d;
     d.recId = m_lngRecID;
+    d.storedKey = m_storedKey;
     // A typed text counts only when it is the selected entry's.
     d.memberId = mdlGUI::TypedComboData(m_cboMembers);
     d.year = m_upDownYear->value();

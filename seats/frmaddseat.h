@@ -29,6 +29,10 @@ public:
         QWidget* parent = nullptr);
 
     int m_lngRecID = -1;
+    // Instead of m_lngRecID, the edited row's lng2 as the list read it where it is no whole number
+    // (2.5, 1e10, a text): the editor opens the row by it, names it in its notice of values kept as
+    // stored, and leaves it as stored.
+    QVariant m_storedKey;
     mdlDB::RowAsRead m_asRead; // the edited row as loadControls read it
     bool m_bIsChanged = false;
 

@@ -42,20 +42,11 @@ const int kCaptions[kColumns] = { 3240, 3242, 3243, 3244, 3245, 3246, 3241, 3251
 constexpr int kRecIdColumn = 7;
 constexpr CommandID kMenuCommands[] = { ID_SEATS_ADDSEAT, ID_SEATS_EDITSEAT, ID_SEATS_DELETESEAT };
 constexpr int kMenuCaptions[] = { 3223, 3224, 3225 };
-constexpr int kIdHoldsNoNumber = 4665; // %%%1 the stored key
 
-// A listed row's key (lng2) as the editor and the delete take it. A key that another program stored
-// as no number, or as one beyond a whole number, names no row they can reach: it throws, telling the
-// stored value in the UI language.
-int recordIdOf(const QVariant& stored)
-{
-    if (mdlDB::holdsNoNumber(stored))
-        throw VbError(-1, mdlGUI::FillSubject(T(kIdHoldsNoNumber), stored.toString(), 1));
-    // A key that is not whole names no row either, never the one it would round to.
-    if (db::isNumberType(stored) && stored.toDouble() != std::trunc(stored.toDouble()))
-        throw NumberNotWhole(mdlDB::storedValueText(stored));
-    return mdlDB::lngClearNull(stored);
-}
+// A listed row's key (lng2) as a whole number the editor's id takes; none for a key another program
+// stored as no number, one beyond a whole number or one that is not whole (never the row it would
+// round to), which the editor and the delete take as stored.
+std::optional<int> recordIdOf(const QVariant& stored) { return mdlDB::storedCode(stored); }
 
 } // namespace
 
@@ -311,13 +302,11 @@ void frmMngSeats::EditSelectedSeat()
         return;
     }
     frmAddSeat editor(m_db, m_services, this);
-    try {
-        editor.m_lngRecID = recordIdOf(m_grid->rowValue(row, kRecIdColumn));
-    } catch (const std::exception& e) {
-        // An id that is no whole number names no row the editor can open: it is told, not opened.
-        mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmMngSeats::EditSelectedSeat"));
-        return;
-    }
+    const QVariant stored = m_grid->rowValue(row, kRecIdColumn);
+    if (const std::optional<int> id = recordIdOf(stored))
+        editor.m_lngRecID = *id;
+    else
+        editor.m_storedKey = stored;
     runEditor(editor);
     if (!editor.m_bIsChanged)
         return;
@@ -337,7 +326,9 @@ void frmMngSeats::DeleteSelectedSeat()
     const int flags = mdlGUI::MsgBoxRtlFlags(mdlGUI::vbYesNo | mdlGUI::vbDefaultButton2);
     if (mdlGUI::MsgBoxEx(T(1949), flags, T(11)) == mdlGUI::vbYes) {
         try {
-            deleteSeat(m_db, recordIdOf(m_grid->rowValue(row, kRecIdColumn)));
+            const QVariant stored = m_grid->rowValue(row, kRecIdColumn);
+            const std::optional<int> id = recordIdOf(stored);
+            deleteSeat(m_db, id ? QVariant(*id) : stored);
         } catch (const std::exception& e) {
             mdlGUI::ShowFailure(kNotDeleted, e, QStringLiteral("frmMngSeats::DeleteSelectedSeat"));
             return;

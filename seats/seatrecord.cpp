@@ -30,7 +30,8 @@ std::optional<int> wholeNumber(const QString& text)
 }
 
 std::optional<QString> seatHolder(db::Database& db, const QVariant& year, const QVariant& minyanId,
-    const QVariant& hallId, const QVariant& holidayId, const QVariant& row, const QVariant& seat, int excludeRecId)
+    const QVariant& hallId, const QVariant& holidayId, const QVariant& row, const QVariant& seat,
+    const QVariant& excludeRecId)
 {
     // A seat whose holder has no member row any more is still taken: it shows as the number.
     db::Recordset rs = db.OpenSnapshot(
@@ -79,7 +80,7 @@ std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft
         return SeatRefusal { T(1971), SeatField::Seat };
     const SeatPlace place = placeOf(draft);
     if (const auto holder
-        = seatHolder(db, place.year, place.minyan, place.hall, place.holiday, place.row, place.seat, draft.recId))
+        = seatHolder(db, place.year, place.minyan, place.hall, place.holiday, place.row, place.seat, draft.key()))
         return SeatRefusal { mdlGUI::FillSubject(T(3253), *holder, 1), SeatField::Seat };
     return std::nullopt;
 }
@@ -92,9 +93,9 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
     mdlDB::requireRowAsRead(db, draft.asRead);
     // Checked again inside the transaction: another window may have given the seat meanwhile.
     if (const auto holder
-        = seatHolder(db, place.year, place.minyan, place.hall, place.holiday, place.row, place.seat, draft.recId))
+        = seatHolder(db, place.year, place.minyan, place.hall, place.holiday, place.row, place.seat, draft.key()))
         throw SeatTaken(mdlGUI::FillSubject(T(3253), *holder, 1));
-    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Seat where lng2=?"), { draft.recId });
+    db::Recordset rs = db.OpenRecordset(QStringLiteral("Select * from Seat where lng2=?"), { draft.key() });
     int recId = draft.recId;
     if (!rs.Eof()) {
         rs.Edit();
@@ -120,7 +121,7 @@ int saveSeat(db::Database& db, const SeatDraft& draft)
     return recId;
 }
 
-void deleteSeat(db::Database& db, int recId)
+void deleteSeat(db::Database& db, const QVariant& recId)
 {
     db::WriteTransaction txn(db);
     db.Execute(QStringLiteral("DELETE FROM Seat WHERE lng2=?"), { recId });

@@ -24,6 +24,11 @@ namespace seats {
 struct SeatDraft
 {
     int recId = -1; // lng2 of the row being edited; -1 for a new seat
+    // The edited row's lng2 as stored where it is no whole number recId takes (2.5, 1e10, a text
+    // another program wrote): the row is found, checked and kept by it, and the key stays as stored.
+    QVariant storedKey;
+    // The key the edited row is found by: storedKey where there is one, else recId.
+    QVariant key() const { return storedKey.isValid() ? storedKey : QVariant(recId); }
     std::optional<int> memberId;
     qint64 year = 0; // as stored where the user did not choose one: a stored year beyond a whole number is kept
     std::optional<int> holidayId; // -1 regular
@@ -70,7 +75,8 @@ std::optional<int> wholeNumber(const QString& text);
 // row excludeRecId; none when the seat is free. A holder without a member row shows as its number.
 // Each value is compared as stored (a kept stored value is one).
 std::optional<QString> seatHolder(db::Database& db, const QVariant& year, const QVariant& minyanId,
-    const QVariant& hallId, const QVariant& holidayId, const QVariant& row, const QVariant& seat, int excludeRecId);
+    const QVariant& hallId, const QVariant& holidayId, const QVariant& row, const QVariant& seat,
+    const QVariant& excludeRecId);
 
 // The checks of the editor in their order: member, hall, validity, row, seat, and the seat taken.
 std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft);
@@ -81,8 +87,9 @@ std::optional<SeatRefusal> validateSeat(db::Database& db, const SeatDraft& draft
 // database failures throw db::DbError.
 int saveSeat(db::Database& db, const SeatDraft& draft);
 
-// Deletes the seat with that lng2; throws db::DbError.
-void deleteSeat(db::Database& db, int recId);
+// Deletes the seat with that lng2, compared as stored (a key that is no whole number too); throws
+// db::DbError.
+void deleteSeat(db::Database& db, const QVariant& recId);
 
 // The seats filter's fields as the user left them. Hall, minyan and validity are none for "all".
 struct SeatFilterDraft

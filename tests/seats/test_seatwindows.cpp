@@ -61,15 +61,16 @@ protected:
         SeatsTest::TearDown();
     }
 
-    // The only seat's row, every column as SQL quotes its stored value (its kind shown as well).
+    // The seats' rows in the order they were stored, every column as SQL quotes its stored value (its
+    // kind shown as well).
     static QString wholeSeatRow()
     {
         QStringList columns;
         for (const auto& row : gdbMain->readRows(QStringLiteral("SELECT name FROM pragma_table_info('Seat')")))
             columns << QStringLiteral("quote([%1])").arg(row.value(0).toString());
         return gdbMain
-            ->lookup(
-                QStringLiteral("SELECT ") + columns.join(QStringLiteral(" || '|' || ")) + QStringLiteral(" FROM Seat"))
+            ->lookup(QStringLiteral("SELECT group_concat(line, char(10)) FROM (SELECT ")
+                + columns.join(QStringLiteral(" || '|' || ")) + QStringLiteral(" AS line FROM Seat ORDER BY rowid)"))
             .value_or(QVariant())
             .toString();
     }
@@ -742,47 +743,81 @@ TEST_F(SeatWindows, StoredValuesTheEditorCannotShowAreToldByFieldAndKeptWhenUnch
     }
 }
 
-// A row whose record id is no whole number (beyond one, a text, or a real that is not whole, which
-// opened the row of the key it rounds to, written by another program) is listed, and opening it by a double-click, or
-// deleting it, tells in Hebrew which stored value could not be read instead of failing; the row stays.
-TEST_F(SeatWindows, ARowWhoseIdIsNoWholeNumberIsListedAndOpeningItIsTold)
+// A row whose record id is no whole number (beyond one, a text, or a real that is not whole, written by
+// another program; it opened the row of the key it rounds to, then was refused) is listed, opens its
+// editor by a double-click with the key named in the notice of values kept as stored, an OK without a
+// change leaves the whole row as stored, a seat the user types is stored in that row, and the delete
+// removes that row alone.
+TEST_F(SeatWindows, ARowWhoseIdIsNoWholeNumberOpensItsEditorAndIsKept)
 {
     const struct
     {
         const char* stored;
-        int text; // the reason, naming the stored value
         const char* told;
-    } cases[] = { { "10000000000", 4310, "10000000000" }, { "'r7'", 4665, "r7" }, { "6.5", 4671, "6.5" } };
+        const char* typedSeat; // typed into the seat box before the save; none: nothing typed
+    } cases[] = { { "10000000000", "10000000000", nullptr }, { "'r7'", "r7", nullptr }, { "2.5", "2.5", nullptr },
+        { "2.5", "2.5", "12" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         m_prompts.clear();
         gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
         addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
-        gdbMain->Execute(QStringLiteral("UPDATE Seat SET lng2=") + QString::fromLatin1(c.stored));
+        addSeat(m_moshe, 5784, -1, 0, 2, 3, 8); // the rows of the keys 2.5 rounds or cuts to
+        addSeat(m_moshe, 5784, -1, 0, 2, 3, 9);
+        gdbMain->Execute(QStringLiteral("UPDATE Seat SET lng2=") + QString::fromLatin1(c.stored) + " WHERE SeatID=7");
+        const QString before = wholeSeatRow();
         auto window = list();
         window->resize(900, 300);
         window->show();
-        ASSERT_EQ(window->grid()->rowCount(), 1);
-        EXPECT_EQ(window->grid()->rowText(0, 0), "Cohen Moshe");
-        bool opened = false;
+        ASSERT_EQ(window->grid()->rowCount(), 3);
+        int row = -1;
+        for (int r = 0; r < window->grid()->rowCount(); ++r)
+            if (mdlDB::storedValueText(window->grid()->rowValue(r, 7)) == QString::fromLatin1(c.told))
+                row = r;
+        ASSERT_GE(row, 0);
+        bool opened = false, openAfterSave = true;
+        QString seatShown;
         QTimer::singleShot(0, qApp, [&] {
-            if (auto* editor = qobject_cast<frmAddSeat*>(QApplication::activeModalWidget())) {
-                opened = true;
+            auto* editor = qobject_cast<frmAddSeat*>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            opened = true;
+            seatShown = editor->txtSeat()->text();
+            if (QString::fromLatin1(c.stored) == "'r7'")
+                screenshot(*editor, "seat-editor-key-kept");
+            if (c.typedSeat)
+                editor->txtSeat()->setText(QString::fromLatin1(c.typedSeat));
+            editor->cmdSave()->click();
+            openAfterSave = editor->isVisible();
+            if (editor->isVisible())
                 editor->reject();
-            }
         });
-        testsupport::doubleClickRow(*window->grid(), 0);
-        EXPECT_FALSE(opened);
-        const QString reason = mdlGUI::FillSubject(T(c.text), QString::fromLatin1(c.told), 1);
+        testsupport::doubleClickRow(*window->grid(), row);
+        EXPECT_TRUE(opened) << "the editor opened";
+        EXPECT_EQ(seatShown, "7");
         ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
-        EXPECT_EQ(m_prompts[0].toStdString(), (T(4191) + "\r\n" + reason).toStdString());
-        if (c.text == 4665)
+        EXPECT_EQ(m_prompts[0].toStdString(),
+            mdlDB::keptFieldsNotice({ { T(3251), QVariant(QString::fromLatin1(c.told)) } }).toStdString());
+        if (QString::fromLatin1(c.stored) == "'r7'")
             screenshotMessage(
-                m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11), "seats-list-row-id-no-number-told");
+                m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), T(11), "seat-editor-key-kept-message");
+        EXPECT_FALSE(openAfterSave) << "the save is not refused";
+        const QString key = QStringLiteral("lng2=") + QString::fromLatin1(c.stored);
+        if (c.typedSeat) {
+            EXPECT_EQ(seatCount(key + " AND SeatID=" + c.typedSeat), 1);
+            EXPECT_EQ(seatCount(QStringLiteral("SeatID IN (8, 9)")), 2) << "no other row is touched";
+        } else {
+            EXPECT_EQ(wholeSeatRow().toStdString(), before.toStdString()) << "the rows are stored as they were read";
+        }
+        m_prompts.clear();
         m_answers = { mdlGUI::vbYes };
+        window->LoadData(true);
+        for (int r = 0; r < window->grid()->rowCount(); ++r)
+            if (mdlDB::storedValueText(window->grid()->rowValue(r, 7)) == QString::fromLatin1(c.told))
+                window->grid()->setFocusedRow(r);
         window->executeCommand(CommandID::ID_SEATS_DELETESEAT);
-        ASSERT_EQ(m_prompts.size(), 3) << m_prompts.join('\n').toStdString();
-        EXPECT_EQ(m_prompts[2].toStdString(), (T(4193) + "\r\n" + reason).toStdString());
-        EXPECT_EQ(seatCount(QStringLiteral("lng2=") + QString::fromLatin1(c.stored) + " AND SeatID=7"), 1);
+        EXPECT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
+        EXPECT_EQ(seatCount(key), 0);
+        EXPECT_EQ(seatCount(QStringLiteral("1=1")), 2) << "the delete removes that row alone";
     }
 }
