@@ -148,14 +148,12 @@ PendingDates pendingDates(const MoneyDraft& d)
 // Whether the draft names the member its row held when the writer read it, on a member's movement.
 bool memberAsRead(const MoneyDraft& d)
 {
-    const std::optional<QVariant> member = mdlDB::columnAsRead(d.asRead, QStringLiteral("MemberID"));
     const std::optional<QVariant> type = mdlDB::columnAsRead(d.asRead, QStringLiteral("TransactionID"));
-    if (!member || !type || vb::IsNull(d.memberId))
+    if (!type || vb::IsNull(d.memberId))
         return false;
-    const std::optional<qint32> key = mdlDB::storedCode(*member);
     const TransactionType typeAsRead
         = vb::IsNull(*type) ? TransactionType::MemDebit : transactionTypeOf(mdlDB::storedCode(*type).value_or(0));
-    return key && *key == d.memberId.toLongLong() && isMemberType(typeAsRead);
+    return mdlDB::codeAsRead(d.asRead, QStringLiteral("MemberID"), d.memberId.toLongLong()) && isMemberType(typeAsRead);
 }
 
 // Whether the draft holds the payment means its row held when the writer read it, on a payment.
@@ -236,9 +234,10 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
     };
     const bool commitment = type == TransactionType::MemDebit;
     const QString payColumn = QStringLiteral("PayDate");
-    // The Hebrew day beside a pay date as stored stays as stored with it.
-    const bool payDateKept
-        = e.payment && (d.keptDates.contains(payColumn) || mdlDB::dayAsRead(d.asRead, payColumn, dates.payDate));
+    // The Hebrew day beside a pay date as stored stays as stored with it, while the type is as read: a
+    // type the user changed stores the Hebrew day of the pay date the box shows.
+    const bool payDateKept = e.payment
+        && (d.keptDates.contains(payColumn) || (typeAsStored && mdlDB::dayAsRead(d.asRead, payColumn, dates.payDate)));
     QVariant hebYear, hebMonth, hebDay;
     if (e.payment && d.payDate.isValid() && rules.hebrewDate && !payDateKept) {
         const HebrewDay h = rules.hebrewDate(d.payDate);
@@ -256,19 +255,26 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         rs.setValue(Accountancy::HebMonth, hebMonth);
         rs.setValue(Accountancy::HebDay, hebDay);
     }
-    setKept(QStringLiteral("PaymentTypeID"), e.payment ? QVariant(d.paymentMeans) : QVariant());
+    // A movement that is no payment, while its type is as read, leaves the payment's columns as stored
+    // (its means, number and bank fields; another program or an older row may hold them): the editor
+    // shows them greyed and cannot change them. A type the user changed stores none there.
+    const bool paymentColumnsAsStored = !e.payment && typeAsStored;
+    if (!paymentColumnsAsStored)
+        setKept(QStringLiteral("PaymentTypeID"), e.payment ? QVariant(d.paymentMeans) : QVariant());
     // The columns that follow from the means (its number, due date and bank fields) stay as stored
     // with a means kept as stored: the boxes that showed no means could not show what applies to it.
     const bool meansKept = d.keptColumns.contains(QStringLiteral("PaymentTypeID"));
     // A number box as read under the means as read is left as stored, a cash payment's number too.
-    if (!meansKept && !numberAsRead(d, QStringLiteral("CheckNumber"), d.checkNumber))
+    if (!meansKept && !paymentColumnsAsStored && !numberAsRead(d, QStringLiteral("CheckNumber"), d.checkNumber))
         rs.setValue(QStringLiteral("CheckNumber"),
             e.checkNumber ? mdlDB::textOverRowAsRead(d.asRead, QStringLiteral("CheckNumber"), d.checkNumber.trimmed())
                           : QVariant());
-    // Paid in cash, the due date is the pay date: with a pay date kept as stored it stays as stored.
+    // Paid in cash, the due date is the pay date: with a pay date kept as stored it stays as stored
+    // while the type and the means are as read; a type or means the user changed stores the date the
+    // box shows.
     if (commitment)
         setUnusedDate(QStringLiteral("CheckExpirationDate"));
-    else if (!meansKept && !(payDateKept && !e.dueDate))
+    else if (!meansKept && !(payDateKept && !e.dueDate && typeAsStored && meansAsRead(d)))
         setDate(QStringLiteral("CheckExpirationDate"), dates.dueDate);
     if (commitment)
         setDate(QStringLiteral("TransactionDate"), dates.transactionDate);
@@ -285,7 +291,7 @@ void writeFullFields(db::Recordset& rs, const MoneyDraft& d, double amount, cons
         rs.setValue(QStringLiteral("HasReceipt"), dues);
     // The bank fields follow the number box too: a card payment keeps what the boxes hold.
     const bool bankFields = e.account || e.checkNumber;
-    if (meansKept)
+    if (meansKept || paymentColumnsAsStored)
         return;
     // A box that still shows what its column held, under the means the row held, is left as stored.
     const auto setBankField = [&](const QString& column, const QString& text) {

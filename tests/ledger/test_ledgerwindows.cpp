@@ -1705,6 +1705,12 @@ TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudge
         { "leading zeros", cheque + "CheckNumber='004580', ManualReceiptID='0042'" },
         { "a manual receipt that is not whole", "ManualReceiptID='7.5'" },
         { "a cash payment that holds a cheque number", "CheckNumber='777'" },
+        { "a cash payment that holds a cheque number and bank fields",
+            "CheckNumber='777', lng4=234605, banking=454, bank=51" },
+        { "a commitment that holds a cheque's means, number and bank fields",
+            "TransactionID=" + commitment
+                + ", PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000, lng1=Null, lng2=Null, lng3=Null, "
+                  "PaymentTypeID=1, CheckNumber='555', lng4=234605, banking=454, bank=51, BankID=Null" },
         { "an amount with three decimals", "Amount=100.125" },
         { "an amount beyond the maximum", "Amount=" + overMax },
         { "an amount below zero", "Amount=-5" },
@@ -1815,6 +1821,31 @@ TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudge
         "TransactionID=" + commitment
             + ", PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000, lng1=Null, lng2=Null, lng3=Null, "
               "PaymentTypeID=Null, BankID=Null, HasReceipt=Null");
+}
+
+// A type the user changes stores what the editor shows: a commitment that held a pay date and a due
+// date its type does not use, made a cash payment, stores the pay date the box shows as its due date
+// too, with the pay date's Hebrew day, where the old due date and Null Hebrew columns stayed.
+TEST_F(LedgerWindowsTest, ATypeChangedToACashPaymentStoresTheDatesTheEditorShows)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const int id = addMoney(dan, TransactionType::MemDebit, 100, QDateTime(QDate(2024, 9, 20), QTime()), false, 1);
+    gdbMain->Execute(QStringLiteral("Update Accountancy set TransactionDate=45555, PayDate=45555.75, "
+                                    "CheckExpirationDate=45556, PaymentTypeID=0, lng1=Null, lng2=Null, lng3=Null"));
+    QDate payShown, dueShown;
+    ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+        editor.chooseItem(2);
+        editor.optMemPayment->click();
+        editor.cboPaymentType->setCurrentIndex(editor.cboPaymentType->findData(ledger::pmCash));
+        payShown = editor.dtPayDate->date();
+        dueShown = editor.dtCheckExpirationDate->date();
+    })) << "the editor opened";
+    EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+    EXPECT_EQ(field(id, "TransactionID").toInt(), transactionCode(TransactionType::MemPayment));
+    EXPECT_EQ(dueShown, payShown) << "paid in cash, the due date box shows the pay date";
+    EXPECT_EQ(field(id, "CheckExpirationDate").toDateTime().date(), payShown);
+    EXPECT_EQ(field(id, "PayDate").toDateTime().date(), payShown);
+    EXPECT_FALSE(field(id, "lng3").isNull()) << "the pay date's Hebrew day is stored";
 }
 
 // A number column that holds a text which reads as no number (another program's, or an empty one),
