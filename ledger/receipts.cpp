@@ -159,23 +159,33 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
                                        "And AutoReceiptID Is Null And IsDeleted=0")
         + notCommitment();
     const int total = static_cast<int>(printedRows.size());
-    // The changed pages go to the file as the numbering goes on, between the rows, so that neither a
-    // full page cache nor the commit writes hundreds of megabytes in one piece.
+    // The changed pages go to the file as the numbering goes on, between the rows, and the file to
+    // the disk after the next row, so that neither a full page cache nor the commit writes hundreds
+    // of megabytes in one piece, and no one piece waits for the disk twice.
     QElapsedTimer sinceWriteOut;
     sinceWriteOut.start();
     bool writtenOut = false;
+    bool syncDue = false;
     for (int i = 0; i < total; ++i) {
         const QString number = mdlDB::GetFormattedReceiptNumber(static_cast<qint32>(firstNumber + i));
         if (database.Execute(sql, { number, printedRows[static_cast<size_t>(i)] }) != 1)
             throw ReceiptNumberingError(
                 mdlGUI::FillSubject(T(kRowChangedMeanwhile), QString::number(printedRows[static_cast<size_t>(i)]), 1));
-        if (sinceWriteOut.elapsed() >= kWriteOutEveryMs || (i + 1 == total && writtenOut)) {
+        if (syncDue) {
+            db::syncToDisk(database);
+            syncDue = false;
+        } else if (sinceWriteOut.elapsed() >= kWriteOutEveryMs || (i + 1 == total && writtenOut)) {
             db::writeOutChanges(database);
-            writtenOut = true;
+            writtenOut = syncDue = true;
             sinceWriteOut.start();
         }
         if (progress)
             progress(i + 1, total);
+    }
+    if (syncDue) {
+        db::syncToDisk(database);
+        if (progress)
+            progress(total, total);
     }
     txn.commit();
 }

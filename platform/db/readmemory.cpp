@@ -78,6 +78,13 @@ void writeOutChanges(Database& database)
     const int rc = sqlite3_db_cacheflush(db);
     if (rc != SQLITE_OK && rc != SQLITE_BUSY)
         throw DbError(QStringLiteral("Cannot write the changes: ") + failureText(db, rc), rc);
+}
+
+void syncToDisk(Database& database)
+{
+    if (!database.isOpen())
+        return;
+    sqlite3* db = database.handle();
     sqlite3_file* file = nullptr;
     const QByteArray schema = database.schema().toUtf8();
     if (sqlite3_file_control(db, schema.constData(), SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file

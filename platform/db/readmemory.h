@@ -23,13 +23,16 @@ void releaseReadMemory(Database& database);
 // connection holds of the files (releaseReadMemory), and the database's cache and mapping are as
 // before once it ends. Inside a read transaction it leaves the transaction open.
 // Writes the pages that the write transaction open on the database's connection has changed to
-// their files, and the database's file to the disk, so that the commit has little left to write: a
-// transaction that changes hundreds of megabytes then commits in a moment, where its commit alone
-// would write and sync them all. The transaction stays open: its rollback journal keeps the pages as
-// they were, and a rollback still restores every one. Nothing is written while another connection
-// reads the file (the commit then writes the pages). Throws DbError when a write fails; the
-// transaction is then to be rolled back.
+// their files, so that the commit has little left to write: a transaction that changes hundreds of
+// megabytes, written out as it goes and its file synced (syncToDisk) between, commits in a moment,
+// where its commit alone would write and sync them all. The transaction stays open: its rollback
+// journal (synced before any page is written) keeps the pages as they were, and a rollback still
+// restores every one. Nothing is written while another connection reads the file (the commit then
+// writes the pages). Throws DbError when a write fails; the transaction is then to be rolled back.
 void writeOutChanges(Database& database);
+// Brings what was written to the database's file to the disk, as the commit would. Throws DbError
+// when the system fails to.
+void syncToDisk(Database& database);
 
 class OneTimeRead
 {

@@ -1385,6 +1385,7 @@ TEST_F(DbTest, ChangesWrittenOutBeforeTheCommitAreUndoneByARollbackAndKeptByACom
             m_db->Execute(QStringLiteral("UPDATE Marks SET Mark = 'written-out-' || ID"));
             EXPECT_FALSE(fileHolds("written-out-2000")) << "the changes are in memory only";
             writeOutChanges(*m_db);
+            syncToDisk(*m_db);
             EXPECT_TRUE(fileHolds("written-out-2000")) << "the changes are in the file";
             if (commit)
                 txn.commit();
