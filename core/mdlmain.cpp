@@ -263,6 +263,7 @@ bool IsAnotherInstanceRunning()
     // The owner of the lock is the running copy itself: there is nobody else to ask.
     if (!guard || !guard->ownsLock()) {
         platform::win::InstanceGuard asker(kInstanceMutexName, installationLockFolder());
+        asker.setInstallation(g_sProgramFolder);
         handOver = (guard ? *guard : asker).askRunningCopyToRaise(captions);
         if (handOver != HandOver::NoAnswer)
             result = true;

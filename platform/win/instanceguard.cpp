@@ -210,13 +210,17 @@ QString InstanceGuard::lockFilePath() const { return QDir(m_folder).filePath(m_n
 
 QString InstanceGuard::socketPath() const
 {
-    if (m_inRuntimeFolder)
-        return QDir(m_folder).filePath(m_name + QStringLiteral(".sock"));
     // One socket per installation, in this session's own folder: a copy of another session, user or
-    // machine never answers on it.
-    const QString folder = QFileInfo(m_folder).canonicalFilePath();
+    // machine never answers on it. It is named after the installation's own folder where one is set,
+    // not after the lock's: an installation whose database (or its folder) is a link into another
+    // shares that one's lock, and a copy of it is never the one to bring this installation's window
+    // forward.
+    const QString named = m_installation.isEmpty() ? m_folder : m_installation;
+    if (m_inRuntimeFolder && m_installation.isEmpty())
+        return QDir(m_folder).filePath(m_name + QStringLiteral(".sock"));
+    const QString folder = QFileInfo(named).canonicalFilePath();
     const QByteArray key = QCryptographicHash::hash(
-        QFile::encodeName(folder.isEmpty() ? QFileInfo(m_folder).absoluteFilePath() : folder), QCryptographicHash::Sha1)
+        QFile::encodeName(folder.isEmpty() ? QFileInfo(named).absoluteFilePath() : folder), QCryptographicHash::Sha1)
                                .toHex()
                                .left(16);
     return QDir(runtimeFolder()).filePath(m_name + u'-' + QString::fromLatin1(key) + QStringLiteral(".sock"));

@@ -36,7 +36,8 @@ public:
 
     // folder: where the lock file lives (an installation's folder; it must exist); empty means the
     // per-user runtime folder, which is made when missing. The socket always lives in the runtime
-    // folder, named after the lock's folder, so that copies of different installations do not meet.
+    // folder, named after the installation (setInstallation) or else the lock's folder, so that copies
+    // of different installations do not meet, also where they share one lock.
     // heldFile: a file that the lock holds too, by its own identity (empty: none); a file that is not
     // there or cannot be opened holds nothing, and the lock file alone guards.
     explicit InstanceGuard(const QString& name, const QString& folder = QString(), const QString& heldFile = QString());
@@ -52,7 +53,8 @@ public:
     // beside the file.
     bool create();
     // The folder of this copy's installation, written into its records for a later copy to tell
-    // whether the holder is a copy of its own installation or of another. Before create().
+    // whether the holder is a copy of its own installation or of another, and naming the socket on
+    // which a copy of the same installation asks it to raise its window. Before create().
     void setInstallation(const QString& folder) { m_installation = folder; }
     bool ownsLock() const { return m_takings > 0; }
     // True when the lock could not be made at all (no folder, no rights, something other than a

@@ -642,6 +642,7 @@ TEST_F(Startup, SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts)
                 return true;
             });
             first = new platform::win::InstanceGuard("______haTAMREL___MUTEX", path("prog/db"));
+            first->setInstallation(path("prog"));
             first->create();
         },
         Qt::BlockingQueuedConnection);
@@ -716,6 +717,85 @@ TEST_F(Startup, ACopyOfAnotherSessionUserOrMachineHoldsTheInstallationAndIsNamed
     EXPECT_EQ(startCopy(later, path("prog")), "refused");
     later.closeWriteChannel();
     ASSERT_TRUE(later.waitForFinished());
+}
+
+// A copy of another installation in this same session, whose database folder or database file this
+// installation reaches by a symbolic link: the two share the lock of the database, and the running copy
+// is of another installation, so it is never asked to bring its window forward; this copy is told who
+// holds the database and where, and opens nothing. The same installation started twice still raises
+// its own window (SecondCopyStopsSilentlyRaisesTheFirstAndKeepsItsLayouts).
+TEST_F(Startup, ACopyOfAnotherInstallationInThisSessionReachedByALinkIsNamedAndNotRaised)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("first/db"));
+    {
+        QFile database(path("first/db/info1.tmr"));
+        ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    }
+    struct Case
+    {
+        const char* what;
+        QString link, target;
+    };
+    const Case cases[] = {
+        { "the database folder is a link", path("prog/db"), path("first/db") },
+        { "the database file is a link", path("prog/db/info1.tmr"), path("first/db/info1.tmr") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A link is removed itself, never what is in the folder it leads to.
+        if (QFileInfo(path("prog/db")).isSymLink())
+            ASSERT_TRUE(QFile::remove(path("prog/db")));
+        else
+            ASSERT_TRUE(QDir(path("prog/db")).removeRecursively());
+        if (c.link.endsWith("info1.tmr")) {
+            ASSERT_TRUE(QDir(m_dir.path()).mkpath("prog/db"));
+        }
+        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(), QFile::encodeName(c.link).constData()), 0);
+
+        // The first installation's copy runs in this session, listening for a later copy.
+        QStringList asked;
+        QThread thread;
+        QObject context;
+        context.moveToThread(&thread);
+        thread.start();
+        platform::win::InstanceGuard* first = nullptr;
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                platform::win::InstanceGuard::setRaiseHandler([&asked](const QStringList& captions) {
+                    asked = captions;
+                    return true;
+                });
+                first = new platform::win::InstanceGuard(
+                    "______haTAMREL___MUTEX", path("first/db"), path("first/db/info1.tmr"));
+                first->setInstallation(path("first"));
+                first->create();
+            },
+            Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(first->ownsLock());
+
+        mdlMain::resetForTests();
+        m_boxes.prompts.clear();
+        m_boxes.titles.clear();
+        writeIni("[Installation]\nLanguageCode='HEB'\n");
+        QStringList calls;
+        recordSteps(calls);
+        EXPECT_EQ(mdlMain::Main(), mdlMain::StartResult::Ended);
+        EXPECT_EQ(calls, QStringList({ "close" })); // no database was opened
+        EXPECT_TRUE(asked.isEmpty()) << "the other installation's window was raised";
+        ASSERT_EQ(m_boxes.count(), 1);
+        const QString prompt = m_boxes.prompts[0];
+        EXPECT_TRUE(prompt.startsWith(QString::fromUtf8("התמרל כבר פתוחה בהתקנה אחרת, שבתיקייה ")))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(path("first"))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::number(QCoreApplication::applicationPid()))) << prompt.toStdString();
+
+        QMetaObject::invokeMethod(
+            &context, [&] { delete first; }, Qt::BlockingQueuedConnection);
+        platform::win::InstanceGuard::setRaiseHandler(nullptr);
+        thread.quit();
+        thread.wait();
+    }
 }
 
 // An installation whose main database is a link to another installation's (a second folder set up
