@@ -11,6 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 FileError::FileError(const QString& description, const QString& path, Cause cause, qint64 largestSize)
     : std::runtime_error(description.toStdString())
     , m_path(path)
@@ -121,18 +126,53 @@ std::optional<QByteArray> readWholeFile(const QString& path, platform::win::File
     return data;
 }
 
-void copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named)
+bool nameStands(const QString& path)
+{
+    // A name whose folder cannot be reached stands nowhere: the making of a file there then fails with
+    // its own cause.
+    struct stat standing;
+    return ::lstat(QFile::encodeName(path).constData(), &standing) == 0;
+}
+
+bool renameToNewName(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link refuses a name that stands as well.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
+bool copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named)
 {
     const std::optional<QByteArray> data = readWholeFile(source, kind);
     if (!data)
         throw FileError::ofRead(source, platform::win::OpenResult::Missing, kind);
-    // The copy is a new file: nothing may stand at its name (not even a link), and it is written whole.
-    platform::win::WholeFile copy(platform::win::WholeFile::Making::Unnamed, platform::win::WholeFile::Owner::Program);
-    const QFileInfo standing(target);
-    const bool written = !standing.exists() && !standing.isSymLink() && copy.open(target)
-        && copy.write(data->constData(), size_t(data->size())) && copy.commit();
-    if (!written)
-        throw FileError(QStringLiteral("The file could not be copied to ") + named, named,
-            copy.error() ? FileError::ofWrite(named, copy.error()).cause()
-                         : FileError::causeOfWrite(named, data->size()));
+    // A new file under a name that nothing stands at, whole once named: what stands there stays.
+    platform::win::WholeFile copy(platform::win::WholeFile::Making::NewName, platform::win::WholeFile::Owner::Program);
+    if (copy.open(target) && copy.write(data->constData(), size_t(data->size())) && copy.commit())
+        return true;
+    const int error = copy.error();
+    if (error == EEXIST && copy.refusal().by == platform::win::WriteRefusal::By::File)
+        return false;
+    const FileError cause = FileError::ofWrite(named, error);
+    if (cause.cause() != FileError::Cause::Other)
+        throw FileError(QStringLiteral("The file could not be copied to ") + named + QStringLiteral(": ")
+                + QString::fromUtf8(cause.what()),
+            named, cause.cause());
+    // A cause without a text of its own: said in the UI language, the system's own words below it for
+    // support.
+    constexpr int kFileNotCopied = 4730;
+    const QString systemWords = QString::fromLocal8Bit(std::strerror(error));
+    const QString told = mdlGUI::FillPath(mdlParashot::GetResString(kFileNotCopied), named, 1);
+    if (told.contains(QLatin1String("%%%")) || told.trimmed().isEmpty())
+        throw FileError(QStringLiteral("The file could not be copied to ") + named + QStringLiteral(": ") + systemWords,
+            named, FileError::Cause::Other);
+    throw FileError(told + QStringLiteral("\r\n") + systemWords, named, FileError::Cause::Other);
 }

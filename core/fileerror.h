@@ -70,8 +70,19 @@ std::optional<QByteArray> readWholeFile(const QString& path, platform::win::File
 void writeWholeFile(const QString& path, const QByteArray& data,
     platform::win::WholeFd::Owner owner = platform::win::WholeFd::Owner::Outside);
 
-// Copies the file at source, read whole as kind through the one reader, into the new file target (none
-// may stand there), a file of the program's own that it names in its own folder. A source that cannot be read throws
-// FileError::ofRead; a target that cannot be written throws a FileError naming named (the name the copy is made for)
-// with its cause, and leaves no target behind.
-void copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named);
+// Copies the file at source, read whole as kind through the one reader, into the new file target, a file
+// of the program's own that it names in its own folder. The copy is made only where nothing stands at
+// target (no file, no link, not even one that leads nowhere) and takes the name only once it is whole
+// where the file system allows it: what stood there is never followed, replaced or removed, and false
+// says a name stood there (nothing was written). A source that cannot be read throws FileError::ofRead; a
+// target that cannot be written throws a FileError naming named (the name the copy is made for) with its
+// cause, and leaves no target behind.
+bool copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named);
+
+// Whether anything stands at path, the name itself looked at (not where a link leads): a file, a
+// folder, a link, even a link that leads nowhere.
+bool nameStands(const QString& path);
+
+// Gives the file at from the name to, only where nothing stands at to (not even a link); false, both
+// left as they were, otherwise or when the file system refuses.
+bool renameToNewName(const QString& from, const QString& to);

@@ -399,33 +399,38 @@ QString PictureCopies::stage(const MemberDraft& d)
     }
     const int dot = chosen.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 && dot > chosen.lastIndexOf(QLatin1Char('/')) ? chosen.mid(dot) : QString();
-    QString target;
     for (int n = 0;; ++n) {
-        target = QDir(m_picFolder).filePath(QString::number(n) + ext);
-        if (!QFileInfo::exists(target) && !QFileInfo::exists(target + QLatin1String(kPictureCopySuffix)))
-            break;
+        const QString target = QDir(m_picFolder).filePath(QString::number(n) + ext);
+        const QString temporary = target + QLatin1String(kPictureCopySuffix);
+        // A name that stands in any form (a file, a folder, a link, a link that leads nowhere) is the
+        // user's or another copy's, never one to choose.
+        if (nameStands(target) || nameStands(temporary))
+            continue;
+        // What the row stores is the copy's path under the pic folder, not the chosen one: in a deep
+        // installation it can pass the field although the chosen path does not. It is judged before
+        // anything is copied.
+        const QString toStore = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
+        if (toStore.size() > kPicturePathLimit)
+            throw db::DbError(mdlParashot::GetResString(1967));
+        // Through the one reader: what stands at the chosen name now is never waited on (a pipe, a
+        // device), nor copied when larger than a picture may be. The copy is made only where no name
+        // stands: one that came meanwhile is passed by, and only the copy made here is ever recorded,
+        // renamed or removed.
+        QDir().mkpath(m_picFolder);
+        if (!copyWholeFile(chosen, platform::win::FileKind::Picture, temporary, target))
+            continue;
+        m_copies.append({ temporary, target });
+        if (!stored.isEmpty() && removableInside(stored, m_picFolder))
+            m_replaced << stored;
+        return toStore;
     }
-    // What the row stores is the copy's path under the pic folder, not the chosen one: in a deep
-    // installation it can pass the field although the chosen path does not. It is judged before
-    // anything is copied.
-    const QString toStore = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
-    if (toStore.size() > kPicturePathLimit)
-        throw db::DbError(mdlParashot::GetResString(1967));
-    if (!stored.isEmpty() && removableInside(stored, m_picFolder))
-        m_replaced << stored;
-    QDir().mkpath(m_picFolder);
-    const QString temporary = target + QLatin1String(kPictureCopySuffix);
-    m_copies.append({ temporary, target });
-    // Through the one reader: what stands at the chosen name now is never waited on (a pipe, a
-    // device), nor copied when larger than a picture may be.
-    copyWholeFile(chosen, platform::win::FileKind::Picture, temporary, target);
-    return toStore;
 }
 
 void PictureCopies::publish()
 {
+    // The copy takes its name only where none stands meanwhile: nothing there is followed or replaced.
     for (const Copy& copy : std::as_const(m_copies))
-        if (!QFile::rename(copy.temporary, copy.final))
+        if (!renameToNewName(copy.temporary, copy.final))
             mdlPublic::WriteLog(QStringLiteral("saveMember: the picture copy was not put in place: ") + copy.final);
     m_copies.clear();
     for (const QString& old : std::as_const(m_replaced))
@@ -665,8 +670,9 @@ FamilySave saveMemberWithNewSpouse(db::Database& db, const HebrewCalendar& cal, 
 int settlePictureCopies(db::Database& db, const QString& picFolder)
 {
     const QDir dir(picFolder);
-    const QStringList leftOver
-        = dir.entryList({ QStringLiteral("*") + QLatin1String(kPictureCopySuffix) }, QDir::Files | QDir::Hidden);
+    // The copies the program made are files; a link of that name is not one of them, and is left.
+    const QStringList leftOver = dir.entryList(
+        { QStringLiteral("*") + QLatin1String(kPictureCopySuffix) }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     if (leftOver.isEmpty())
         return 0;
     QSet<QString> referenced;
@@ -678,7 +684,7 @@ int settlePictureCopies(db::Database& db, const QString& picFolder)
         const QString temporary = dir.absoluteFilePath(name);
         const QString final = temporary.chopped(int(qstrlen(kPictureCopySuffix)));
         // A save killed between its commit and the rename: its row names the picture, so it is kept.
-        if (referenced.contains(QDir::cleanPath(final)) && !QFileInfo::exists(final) && QFile::rename(temporary, final))
+        if (referenced.contains(QDir::cleanPath(final)) && renameToNewName(temporary, final))
             continue;
         if (QFile::remove(temporary))
             ++removed;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <random>
 #include <utility>
 #include <vector>
@@ -99,6 +100,14 @@ bool WholeFd::open(const std::string& path)
     m_refusal = WriteRefusalFd();
     if (path.empty())
         return fail(ENOENT, WriteRefusalFd::By::Folder);
+    if (m_making == Making::NewName) {
+        if (!reachNewName(path))
+            return false;
+        if (m_owner == Owner::Outside && programFileAt(m_folder, m_name, programFiles()) != ProgramFile::None)
+            return fail(EPERM, WriteRefusalFd::By::ProgramFile);
+        removeLeftovers();
+        return makeNewFile();
+    }
     if (!reachFile(path))
         return false;
     // Judged where the links led, before anything is made, removed or opened there: a link changed
@@ -150,10 +159,32 @@ bool WholeFd::reachFile(const std::string& path)
     return true;
 }
 
+bool WholeFd::reachNewName(const std::string& path)
+{
+    // The folder as the system reaches it, links and all; the name itself is looked at, never followed.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+        : slash == 0                                      ? std::string("/")
+                                                          : path.substr(0, slash);
+    m_folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return fail(errno, WriteRefusalFd::By::Folder);
+    m_refusal.folder = folderPath(m_folder, folder);
+    m_name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (m_name.empty())
+        return fail(EISDIR, WriteRefusalFd::By::File);
+    struct stat standing;
+    if (::fstatat(m_folder, m_name.c_str(), &standing, AT_SYMLINK_NOFOLLOW) == 0)
+        return fail(EEXIST, WriteRefusalFd::By::File);
+    if (errno != ENOENT)
+        return fail(errno, WriteRefusalFd::By::File);
+    return true;
+}
+
 bool WholeFd::makeNewFile()
 {
     // The unnamed file is named through its handle's path, which needs the process file system.
-    if (m_making == Making::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+    if (m_making != Making::Hidden && ::access("/proc/self/fd", X_OK) == 0) {
         m_fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, m_standing ? 0600 : 0666);
         if (m_fd >= 0) {
             // Locked before it has a name, so that no other writer takes it for a killed one's.
@@ -253,6 +284,25 @@ bool WholeFd::put(const char* data, size_t size, const uint64_t* offset)
 
 bool WholeFd::nameNewFile()
 {
+    if (m_making == Making::NewName) {
+        // Only where no name stands: one that came meanwhile stays as it stands.
+        if (m_unnamed) {
+            if (::linkat(AT_FDCWD, handlePath(m_fd).c_str(), m_folder, m_name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return true;
+            return fail(errno, errno == EEXIST ? WriteRefusalFd::By::File : WriteRefusalFd::By::Folder);
+        }
+        bool named = ::renameat2(m_folder, m_hidden.c_str(), m_folder, m_name.c_str(), RENAME_NOREPLACE) == 0;
+        if (!named && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the no-replace rename: a hard link refuses a name that stands too.
+            named = ::linkat(m_folder, m_hidden.c_str(), m_folder, m_name.c_str(), 0) == 0;
+            if (named)
+                ::unlinkat(m_folder, m_hidden.c_str(), 0);
+        }
+        if (!named)
+            return fail(errno, errno == EEXIST ? WriteRefusalFd::By::File : WriteRefusalFd::By::Folder);
+        m_hidden.clear();
+        return true;
+    }
     if (m_unnamed) {
         const std::string self = handlePath(m_fd);
         if (!m_standing) {

@@ -33,7 +33,9 @@ struct WriteRefusalFd
 class WholeFd
 {
 public:
-    enum class Making { Unnamed, Hidden };
+    // Unnamed where the file system allows it (else hidden), or hidden; NewName makes the file unnamed
+    // or hidden alike, but only under a name that nothing stands at (see WholeFile).
+    enum class Making { Unnamed, Hidden, NewName };
     // Whose file is written: one named from outside the program (a file the user chose, a temporary
     // folder's file), which open() refuses when it is one of the program's own files (programFiles()
     // of ownfiles.h), or one of the program's own files, written only by their own writers.
@@ -57,6 +59,7 @@ private:
     bool fail(int error, WriteRefusalFd::By by = WriteRefusalFd::By::Nothing);
     bool put(const char* data, size_t size, const uint64_t* offset);
     bool reachFile(const std::string& path);
+    bool reachNewName(const std::string& path);
     bool makeNewFile();
     bool makeHiddenFile();
     bool nameNewFile();

@@ -52,12 +52,19 @@ struct WriteRefusal
 // writers of the program's own files (the settings, the registry, a layout, a picture copied into the
 // program's folder) write them as Owner::Program.
 //
+// A file made as Making::NewName is a new file under a name that nothing stands at: its folder is
+// reached as the system reaches it, but the name itself is never followed, replaced or removed. Where
+// anything stands under it (a file, a folder, a link, even one that leads nowhere), open() fails with
+// EEXIST (WriteRefusal::By::File), and a name that comes to stand there before the new file takes it
+// fails commit() alike, leaving it as it stands and no new file behind.
+//
 // Every call reports failure by its return value and keeps the first failure: the system's error
 // number (errno) and which part of the path refused.
 class WholeFile
 {
 public:
-    // How the new file is made: unnamed where the file system allows it (else hidden), or hidden.
+    // How the new file is made: unnamed where the file system allows it (else hidden), or hidden, or
+    // unnamed or hidden under a name that nothing stands at (NewName).
     using Making = WholeFd::Making;
     using Owner = WholeFd::Owner;
 

@@ -6,6 +6,7 @@
 #include "core/texts.h"
 #include "members/frmenrollment.h"
 #include "members/memberevents.h"
+#include "members/memberrecord.h"
 #include "members/nullabledateedit.h"
 #include "members/storedvalues.h"
 #include "platform/db/jetdate.h"
@@ -49,7 +50,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -370,6 +373,107 @@ TEST_F(CardTest, APictureWhoseCopyPathPassesItsFieldIsRefusedBeforeAnythingIsCop
             EXPECT_TRUE(QFile::exists(copy));
         }
     }
+}
+
+// The copy of a chosen picture takes a name under the pic folder that nothing stands at in any form, at
+// the name the row stores or at the copy's temporary one: a link that leads nowhere (which a save that
+// passed through its name removed), a link to a file elsewhere, a file. What stood there is the
+// user's and stays as it stood, also through the settling of unfinished copies at the next start; the
+// row names the program's own copy. The card runs as its callers run it.
+TEST_F(CardTest, APictureCopyPassesByEveryNameThatStandsAndRemovesNothing)
+{
+    QImage face(40, 30, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    const QString chosen = m_dir.filePath("face.png");
+    ASSERT_TRUE(face.save(chosen));
+    const QString pic = context().picFolder;
+    ASSERT_TRUE(QDir().mkpath(pic));
+    const QString nowhere = m_dir.filePath("nowhere.png");
+    const QString elsewhere = m_dir.filePath("kept.png");
+    writeFile(elsewhere, "the user's");
+    const std::pair<const char*, QString> links[] = {
+        { "0.png.partial", nowhere },
+        { "1.png", nowhere },
+        { "2.png.partial", elsewhere },
+        { "3.png", elsewhere },
+    };
+    for (const auto& [name, target] : links)
+        ASSERT_TRUE(QFile::link(target, pic + "/" + name)) << name;
+    writeFile(pic + "/4.png", "a file of the user's");
+
+    const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" } });
+    frmEnrollment card(context());
+    card.setMemberID(QString::number(id));
+    card.choosePictureFile = [&](QWidget*, const QString&) { return chosen; };
+    QTimer::singleShot(0, &card, [&] {
+        QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        if (card.isVisible())
+            card.reject();
+    });
+    card.exec();
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('|').toStdString();
+    const QString copy = pic + "/5.png";
+    EXPECT_EQ(member(id, "PicturePath").toString(), copy);
+    QFile made(copy);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    QFile original(chosen);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), original.readAll());
+    EXPECT_FALSE(QFileInfo(copy).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(copy + ".partial") || QFileInfo(copy + ".partial").isSymLink());
+
+    EXPECT_EQ(members::settlePictureCopies(*m_db, pic), 0);
+    for (const auto& [name, target] : links) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(QFileInfo(pic + "/" + name).isSymLink());
+        EXPECT_EQ(QFileInfo(pic + "/" + name).symLinkTarget(), target);
+    }
+    QFile user(pic + "/4.png");
+    ASSERT_TRUE(user.open(QIODevice::ReadOnly));
+    EXPECT_EQ(user.readAll(), "a file of the user's");
+    QFile kept(elsewhere);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the user's");
+}
+
+// A copy that the system refuses for a cause without a notice of its own (a pic folder that is a link
+// going round in a circle) is told in the UI language, naming the copy's name, with the system's own
+// words below it for support; nothing is stored and the card stays open.
+TEST_F(CardTest, APictureCopyTheSystemRefusesIsToldInTheUiLanguage)
+{
+    ASSERT_FALSE(T(4730).isEmpty());
+    const QString chosen = m_dir.filePath("face.png");
+    QImage face(40, 30, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    ASSERT_TRUE(face.save(chosen));
+    members::MembersContext ctx = context();
+    ctx.picFolder = m_dir.filePath("circle");
+    ASSERT_TRUE(QFile::link("circle", ctx.picFolder));
+    const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" } });
+    frmEnrollment card(ctx);
+    card.setMemberID(QString::number(id));
+    card.choosePictureFile = [&](QWidget*, const QString&) { return chosen; };
+    bool openAfterOk = false;
+    QTimer::singleShot(0, &card, [&] {
+        QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        openAfterOk = card.isVisible();
+        if (card.isVisible())
+            card.reject();
+    });
+    card.exec();
+    ASSERT_EQ(m_prompts.size(), 1);
+    const QString told = mdlGUI::FillPath(T(4730), ctx.picFolder + "/0.png", 1);
+    EXPECT_TRUE(m_prompts[0].startsWith(T(4040))) << m_prompts[0].toStdString();
+    EXPECT_TRUE(m_prompts[0].contains(told + "\r\n" + QString::fromLocal8Bit(std::strerror(ELOOP))))
+        << m_prompts[0].toStdString();
+    EXPECT_FALSE(m_prompts[0].contains("could not be copied")) << m_prompts[0].toStdString();
+    screenshotMessage(m_prompts[0],
+        mdlGUI::vbOKOnly | mdlGUI::vbCritical | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, T(11),
+        QStringLiteral("picture-copy-refused"));
+    EXPECT_TRUE(openAfterOk);
+    EXPECT_TRUE(member(id, "PicturePath").isNull());
 }
 
 // The spouse typed in its card is kept while the save of both fails: the next OK opens the spouse

@@ -56,14 +56,18 @@ LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chose
     if (!QDir().mkpath(picFolder))
         throw failure(QStringLiteral("The picture folder cannot be created: "), picFolder);
     m_pathToStore = toStore;
-    m_tempPath = m_pathToStore + QStringLiteral(".new");
-    QFile::remove(m_tempPath);
-    try {
-        // Through the one reader: never waits on a pipe, never copies a file larger than a picture.
-        copyWholeFile(chosen, platform::win::FileKind::Picture, m_tempPath, m_pathToStore);
-    } catch (const FileError&) {
-        m_tempPath.clear();
-        throw;
+    // The copy waits under a name of its own beside the logo's: the first that nothing stands at (no
+    // file, no link, not even one that leads nowhere), so that nothing the program did not make is
+    // ever replaced or removed. Through the one reader: never waits on a pipe, never copies a file
+    // larger than a picture.
+    for (int n = 0;; ++n) {
+        const QString temporary = m_pathToStore + (n ? QStringLiteral(".%1.new").arg(n) : QStringLiteral(".new"));
+        if (nameStands(temporary))
+            continue;
+        if (copyWholeFile(chosen, platform::win::FileKind::Picture, temporary, m_pathToStore)) {
+            m_tempPath = temporary;
+            break;
+        }
     }
 }
 

@@ -181,3 +181,58 @@ TEST_F(ProgramFilesTest, TheProgramsOwnWritersWriteItsFilesAndOpenedDatabasesAre
     EXPECT_EQ(platform::win::writeWholeFd(local("out/journal.pdf"), "%PDF", &refusal), EPERM);
     EXPECT_FALSE(QFile::exists(path("data/synagogue.tmr-journal")));
 }
+
+// A new file under a name that nothing stands at (a picture copied into the program's folder): made
+// whole where nothing stands; refused with EEXIST, leaving it as it stands, where anything does: a
+// file, a folder, a link to a file, a link that leads nowhere (whose target is never made). A name
+// that comes to stand between the opening and the naming is refused alike, and no new file is left.
+TEST_F(ProgramFilesTest, ANewNameIsTakenOnlyWhereNothingStands)
+{
+    using platform::win::WholeFile;
+    const QString kept = path("out/kept.txt");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's");
+    }
+    ASSERT_TRUE(QDir().mkpath(path("out/folder")));
+    ASSERT_TRUE(QFile::link(kept, path("out/link")));
+    ASSERT_TRUE(QFile::link(path("out/nowhere"), path("out/dangling")));
+    const auto make = [](const QString& at, int& error) {
+        WholeFile file(WholeFile::Making::NewName, WholeFile::Owner::Program);
+        const bool made = file.open(at) && file.write("new", 3) && file.commit();
+        error = file.error();
+        return made;
+    };
+    for (const char* name : { "out/kept.txt", "out/folder", "out/link", "out/dangling" }) {
+        SCOPED_TRACE(name);
+        int error = 0;
+        EXPECT_FALSE(make(path(name), error));
+        EXPECT_EQ(error, EEXIST);
+    }
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's");
+    EXPECT_TRUE(QFileInfo(path("out/link")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("out/dangling")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("out/nowhere")));
+
+    int error = 0;
+    EXPECT_TRUE(make(path("out/new.png"), error));
+    QFile made(path("out/new.png"));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), "new");
+
+    // A link that comes under the name meanwhile.
+    WholeFile late(WholeFile::Making::NewName, WholeFile::Owner::Program);
+    ASSERT_TRUE(late.open(path("out/late.png")));
+    ASSERT_TRUE(late.write("new", 3));
+    ASSERT_TRUE(QFile::link(path("out/nowhere"), path("out/late.png")));
+    EXPECT_FALSE(late.commit());
+    EXPECT_EQ(late.error(), EEXIST);
+    EXPECT_TRUE(QFileInfo(path("out/late.png")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("out/nowhere")));
+    for (const QString& entry :
+        QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
+        EXPECT_FALSE(entry.startsWith(u'.')) << entry.toStdString() << " was left";
+}

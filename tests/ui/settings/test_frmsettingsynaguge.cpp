@@ -185,6 +185,48 @@ TEST_F(FrmSettingSynagugeTest, PicturePathsUpTo255CharactersAreTaken)
     EXPECT_EQ(boxes.size(), 2);
 }
 
+// The new logo's copy waits beside the logo under a name nothing stands at: a link the user left at
+// that name (one that leads nowhere, one to a file elsewhere) is passed by and stays, where the save
+// removed it. The dialog runs as its caller runs it.
+TEST_F(FrmSettingSynagugeTest, ALogoCopyPassesByLinksAtItsWaitingNamesAndRemovesNone)
+{
+    const QString elsewhere = dir.filePath("kept.png");
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's");
+    }
+    const std::pair<QString, QString> links[] = {
+        { store.pic + "/Logo.png.new", dir.filePath("nowhere.png") },
+        { store.pic + "/Logo.png.1.new", elsewhere },
+    };
+    for (const auto& [link, target] : links)
+        ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
+    frmSettingSynaguge dialog(store);
+    dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.browseButton()->click();
+        dialog.saveButton()->click();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    EXPECT_EQ(store.saves, 1);
+    const QString logo = store.pic + "/Logo.png";
+    EXPECT_EQ(store.row.logo, logo);
+    EXPECT_TRUE(QFileInfo(logo).isFile() && !QFileInfo(logo).isSymLink());
+    for (const auto& [link, target] : links) {
+        SCOPED_TRACE(link.toStdString());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    }
+    EXPECT_FALSE(QFileInfo::exists(store.pic + "/Logo.png.2.new")) << "the copy took its name";
+    QFile kept(elsewhere);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the user's");
+}
+
 // The logo's row stores the copy's path under the picture folder: in an installation so deep that
 // this path passes the field, although the chosen one is short, the save is refused in the UI
 // language before anything is copied or stored; one character less is taken. The dialog runs as
