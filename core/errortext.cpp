@@ -63,6 +63,7 @@ enum TextId {
     kDatabaseReplacedLine = 4672,
     kNumberOutOfRange = 4310,
     kNumberNotWhole = 4671,
+    kPathTooLongToOpen = 4731,
 };
 
 // The data layer's words for a database file replaced or removed under the open connection; the file
@@ -74,11 +75,16 @@ const QRegularExpression& replacedDatabase()
     return text;
 }
 
-// The text of a cause with its subject: the field a text is too long for, or else the file.
+// The text of a cause with its subject: the field a text is too long for, or else the file (with the
+// engine's longest path, for a path longer than that).
 QString withSubject(int textId, const QString& subject)
 {
     const QString text = mdlParashot::GetResString(textId);
-    return textId == kTooLong ? mdlGUI::FillSubject(text, subject, 1) : mdlGUI::FillPath(text, subject, 1);
+    if (textId == kTooLong)
+        return mdlGUI::FillSubject(text, subject, 1);
+    const QString told = mdlGUI::FillPath(text, subject, 1);
+    return textId == kPathTooLongToOpen ? mdlGUI::FillSubject(told, QString::number(db::longestFilePathBytes()), 2)
+                                        : told;
 }
 
 // The UI text of a data-layer failure, or 0 when its cause is none of the common ones. subject
@@ -90,6 +96,14 @@ int causeOfDbError(const db::DbError& e, QString& subject)
     if (const auto m = missingFile.match(text); m.hasMatch()) {
         subject = m.captured(1);
         return kMissing;
+    }
+    // Before the engine's own code: the engine tells only that it cannot open the file, which reads as
+    // write protection.
+    static const QRegularExpression tooLongToOpen(
+        QStringLiteral("^The path of the database file is longer than the \\d+ bytes the engine opens: '(.*)'\\.$"));
+    if (const auto m = tooLongToOpen.match(text); m.hasMatch()) {
+        subject = m.captured(1);
+        return kPathTooLongToOpen;
     }
     static const QRegularExpression notAFile(QStringLiteral("^Not a regular file: '(.*)'\\.$"));
     if (const auto m = notAFile.match(text); m.hasMatch()) {

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -63,6 +64,18 @@ QString DefaultMainDbPath() { return dbFolderFile(QStringLiteral("info1.tmr")); 
 
 QString ReportsDbPath() { return dbFolderFile(QStringLiteral("info2.tmr")); }
 
+qsizetype LongestDbPathBytes()
+{
+    return std::min<qsizetype>(db::longestFilePathBytes(), IniFileWrapper::kLongestValue);
+}
+
+bool DbPathTooLong(const QString& path)
+{
+    // A text of n bytes has at most n characters: within the limit in bytes it reads back whole.
+    const qsizetype longest = LongestDbPathBytes();
+    return path.toUtf8().size() > longest || db::filePathBytes(path) > longest;
+}
+
 namespace {
 // A database the program must write to: refused up front when it or its folder (where the engine
 // keeps its journal) cannot be written, rather than on the first save.
@@ -83,6 +96,8 @@ enum EngineCode { kEngineError = 1, kEngineBusy = 5, kEngineLocked = 6, kEngineC
 
 // The configured path is only the beginning of a longer one (UI text).
 constexpr int kDbPathCut = 4695;
+// A database path longer than the engine opens, naming the path and the limit in bytes (UI text).
+constexpr int kDbPathTooLongToOpen = 4731;
 
 int engineCode(const db::DbError& e) { return e.code() & 0xff; }
 
@@ -188,9 +203,12 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
         // A path longer than a read gives back is read only in part, which may name another file: it
         // is told and the local database opens.
         const bool cut = g_oIniFile.isValueCut(QStringLiteral("General"), QStringLiteral("DbPath"));
-        const DbFileState state = cut        ? DbFileState::Missing
-            : configured.trimmed().isEmpty() ? DbFileState::Missing
-                                             : ProbeDatabaseFile(configured, busyWaitMs);
+        // A path longer than the engine opens names a file that cannot be opened: it is told, naming the
+        // limit, and the local database opens, as for a missing file.
+        const bool tooLong = !cut && !configured.trimmed().isEmpty() && db::filePathTooLong(configured);
+        const DbFileState state = cut || tooLong ? DbFileState::Missing
+            : configured.trimmed().isEmpty()     ? DbFileState::Missing
+                                                 : ProbeDatabaseFile(configured, busyWaitMs);
         switch (ChooseMainDatabase(configured, state)) {
         case MainDbChoice::Default:
             candidate = defaultPath;
@@ -199,12 +217,15 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
             if (notice) {
                 // A path that names a folder, a pipe or a device is there, but is no file to open.
                 const int why = cut                 ? kDbPathCut
+                    : tooLong                       ? kDbPathTooLongToOpen
                     : state != DbFileState::Missing ? 3951
                     : QFileInfo::exists(configured) ? 3998
                                                     : 3950;
                 QString reason = mdlGUI::FillPath(mdlParashot::GetResString(why), shown(configured), 1);
                 if (cut)
                     reason = mdlGUI::FillSubject(reason, QString::number(IniFileWrapper::kLongestValue), 2);
+                if (tooLong)
+                    reason = mdlGUI::FillSubject(reason, QString::number(db::longestFilePathBytes()), 2);
                 *notice = mdlParashot::GetResString(3147) + QStringLiteral("\r\n\r\n") + reason + QStringLiteral("\r\n")
                     + mdlGUI::FillPath(mdlParashot::GetResString(3971), shown(defaultPath), 1);
             }

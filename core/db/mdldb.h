@@ -37,6 +37,14 @@ db::Database& mainDatabase();
 QString DefaultMainDbPath(); // <program folder>/db/info1.tmr
 QString ReportsDbPath(); // <program folder>/db/info2.tmr
 
+// The longest database path the settings take, in bytes of its UTF-8 form: the engine's limit
+// (db::longestFilePathBytes), or the longest value the settings file gives back whole where that is
+// smaller.
+qsizetype LongestDbPathBytes();
+// Whether a database path is longer than LongestDbPathBytes(): as it is typed and stored, as the
+// engine receives it or where its links lead.
+bool DbPathTooLong(const QString& path);
+
 // Opens the main database and attaches the reports database as OpenDatabasesUnlessBusy
 // (core/db/databasefiles.h) does, a file that stays locked by another program being a failure
 // (UI text 3953), and checks both files at once (CheckDatabasesBeforeWriting): true when they are

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace db {
 
 DbError::DbError(const QString& description, int code)
@@ -59,8 +61,21 @@ std::shared_ptr<Connection> openConnection(const QString& path, int flags, int b
     return connection;
 }
 
+// Refuses a path longer than the engine opens with its own text (the engine's own says only that it
+// cannot open the file), before the engine would try it.
+void requireOpenableLength(const QString& path)
+{
+    if (filePathTooLong(path))
+        throw DbError(
+            QStringLiteral("The path of the database file is longer than the %1 bytes the engine opens: '%2'.")
+                .arg(longestFilePathBytes())
+                .arg(path),
+            SQLITE_CANTOPEN);
+}
+
 // Refuses a path that names nothing, and one that names something other than a regular file (a
-// folder, a pipe, a device), each with its own text, before the engine would open it.
+// folder, a pipe, a device), each with its own text, and one longer than the engine opens, before the
+// engine would open it.
 void requireRegularFile(const QString& path)
 {
     const QFileInfo file(path);
@@ -68,6 +83,7 @@ void requireRegularFile(const QString& path)
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
     if (!file.isFile())
         throw DbError(QStringLiteral("Not a regular file: '%1'.").arg(path));
+    requireOpenableLength(path);
 }
 
 } // namespace
@@ -85,10 +101,34 @@ std::shared_ptr<Database> openWaiting(const QString& path, OpenMode mode, int bu
     return std::make_shared<Database>(connection, QFileInfo(path).absoluteFilePath(), QStringLiteral("main"));
 }
 
+qsizetype longestFilePathBytes()
+{
+    // The engine's journal is the file's path with this suffix, within the engine's path limit.
+    constexpr qsizetype kJournalSuffix = 8; // "-journal"
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return (vfs ? vfs->mxPathname : 512) - kJournalSuffix;
+}
+
+qsizetype filePathBytes(const QString& path)
+{
+    const QFileInfo file(path);
+    // Where links lead: the engine follows them, and a short link may lead deep.
+    QString resolved = file.canonicalFilePath();
+    if (resolved.isEmpty()) {
+        const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+        if (!folder.isEmpty())
+            resolved = folder + u'/' + file.fileName();
+    }
+    return std::max(file.absoluteFilePath().toUtf8().size(), resolved.toUtf8().size());
+}
+
+bool filePathTooLong(const QString& path) { return filePathBytes(path) > longestFilePathBytes(); }
+
 std::shared_ptr<Database> Database::create(const QString& path)
 {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("Database '%1' already exists.").arg(path));
+    requireOpenableLength(path);
     auto connection = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kDefaultBusyTimeoutMs);
     return std::make_shared<Database>(connection, QFileInfo(path).absoluteFilePath(), QStringLiteral("main"));
 }

@@ -182,13 +182,16 @@ class Database
 public:
     // Opens an existing file; throws when it is missing ("Could not find file '<path>'."; a file is
     // never created here), when it is no regular file ("Not a regular file: '<path>'.": a folder, a
-    // pipe or a device, never opened) or is not a database.
+    // pipe or a device, never opened), when its path is longer than the engine opens ("The path of the
+    // database file is longer than the <n> bytes the engine opens: '<path>'.", code SQLITE_CANTOPEN; see
+    // filePathTooLong) or is not a database.
     static std::shared_ptr<Database> open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
-    // Creates a new, empty database file; throws when the path already exists.
+    // Creates a new, empty database file; throws when the path already exists or is longer than the
+    // engine opens (as open).
     static std::shared_ptr<Database> create(const QString& path);
 
     // Attaches another existing file to this connection under the given schema name; refuses a
-    // missing file and one that is no regular file as open does.
+    // missing file, one that is no regular file and one whose path is too long as open does.
     std::shared_ptr<Database> attach(const QString& path, const QString& schemaName);
 
     // An updatable record set over the query's rows (read-only when it reads more than one table,
@@ -515,6 +518,18 @@ private:
     Recordset* m_recordset;
     int m_index;
 };
+
+// The longest path of a database file that the engine opens, in bytes of its UTF-8 form as the engine
+// resolves it (absolute, every link followed): the engine names the file's journal beside it within a
+// path limit of its own, and cannot open a file whose journal's path would pass it.
+qsizetype longestFilePathBytes();
+
+// The length of path as the engine takes it, in bytes of its UTF-8 form: the longer of the path as the
+// engine receives it (absolute) and where its links lead (a file not made yet: where its folder's lead).
+qsizetype filePathBytes(const QString& path);
+
+// Whether the engine cannot open path for its length: filePathBytes() passes longestFilePathBytes().
+bool filePathTooLong(const QString& path);
 
 // Opens an existing file as Database::open does, but every statement of the connection (the
 // opening's own reading of the schema first) waits at most busyTimeoutMs for another connection's

@@ -84,8 +84,10 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // database, and one of a database path longer than the settings file gives back whole, and two
     // of the receipts a run has chosen and numbered so far and one of a search's wait, and one of a
     // database path in the settings file read only in part at start, and one of such a path shown
-    // in the settings, and one of a chosen file that could not be copied into the program's folder
-    EXPECT_EQ(table.size(), 1157);
+    // in the settings, and one of a chosen file that could not be copied into the program's folder,
+    // and two of a database path longer than the database engine opens (at its opening and in the
+    // settings)
+    EXPECT_EQ(table.size(), 1159);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

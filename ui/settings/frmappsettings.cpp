@@ -6,6 +6,7 @@
 
 #include "appsettingsstore.h"
 
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
@@ -723,12 +724,23 @@ void frmAppSettings::onEntityRemove()
 
 // Database path, keys and OK --------------------------------------------------------------------
 
+void frmAppSettings::tellDbPathTooLong()
+{
+    constexpr int kPathTooLong = 4732;
+    mdlGUI::MsgBoxEx(mdlGUI::FillSubject(text(kPathTooLong), QString::number(mdlDB::LongestDbPathBytes()), 1),
+        mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
+}
+
 void frmAppSettings::onBrowse()
 {
     const QString chosen
         = m_chooseFile(this, text(3145), m_txtDBPath->text(), QStringLiteral("MS Access File (*.mdb);;All Files (*)"));
     if (chosen.trimmed().isEmpty())
         return;
+    if (mdlDB::DbPathTooLong(chosen)) {
+        tellDbPathTooLong();
+        return;
+    }
     if (!m_store.isProgramDatabase(chosen)) {
         mdlGUI::MsgBoxEx(text(3146), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), text(kTitleText));
         return;
@@ -795,12 +807,10 @@ void frmAppSettings::onOK()
     if (changed(m_txtDBPath, m_dbPathShown)) {
         result.dbPath = m_txtDBPath->text();
         result.dbPathCut = false;
-        // The settings file gives back no longer value whole: a longer path would name another file
-        // at the next start.
-        if (result.dbPath.size() > IniFileWrapper::kLongestValue) {
-            constexpr int kPathTooLong = 4691;
-            mdlGUI::MsgBoxEx(mdlGUI::FillSubject(text(kPathTooLong), QString::number(IniFileWrapper::kLongestValue), 1),
-                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
+        // A longer path could not be opened by the database engine at the next start, or would be read
+        // back from the settings file only in part, naming another file: one limit, the smaller, in bytes.
+        if (mdlDB::DbPathTooLong(result.dbPath)) {
+            tellDbPathTooLong();
             m_tabSettings->setCurrentWidget(m_frameDBLocation->parentWidget());
             m_txtDBPath->setFocus();
             return;

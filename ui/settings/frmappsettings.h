@@ -108,6 +108,8 @@ private:
     void onEntityUpdate();
     void onEntityRemove();
     void onBrowse();
+    // Tells that a database path is longer than the program takes, naming the limit in bytes.
+    void tellDbPathTooLong();
     void onOK();
     template <typename F> void guarded(F&& action);
 

@@ -568,6 +568,95 @@ TEST_F(ConnectionTest, ADbPathLongerThanAReadGivesBackOpensNoOtherFile)
     }
 }
 
+// A path of exactly bytes bytes under folder, in folders of Hebrew letters (two bytes each) and one
+// Latin letter where an odd byte is left.
+QString deepPath(const QString& folder, qsizetype bytes)
+{
+    const QString name = QStringLiteral("/info1.tmr");
+    QString path = folder;
+    qsizetype left = bytes - folder.toUtf8().size() - name.size();
+    while (left > 0) {
+        // A folder of at most 201 bytes with its slash, never leaving a single byte for the next.
+        qsizetype part = left <= 201 ? left : (left - 201 == 1 ? 199 : 201);
+        const qsizetype letters = (part - 1) / 2;
+        path += u'/' + QString(letters, QChar(0x05E9)) + ((part - 1) % 2 ? QStringLiteral("d") : QString());
+        left -= part;
+    }
+    return path + name;
+}
+
+// A database path longer than the engine opens, in bytes of the path as the engine takes it (Hebrew
+// folders, or a short link that leads deep), is told at start in the UI language naming the limit, and
+// never blamed on write protection: one the settings name opens the local database with the notice;
+// the installation's own database that deep is refused with it. A path of exactly the limit opens as
+// configured.
+TEST_F(ConnectionTest, ADatabasePathLongerThanTheEngineOpensIsToldNamingTheLimit)
+{
+    const qsizetype longest = db::longestFilePathBytes();
+    ASSERT_EQ(LongestDbPathBytes(), longest) << "the engine's limit is the smaller";
+    const QString good = m_dir.filePath(QStringLiteral("good.tmr"));
+    ASSERT_TRUE(CreateMainDatabaseFile(good));
+    const QString deep = deepPath(m_dir.path(), longest + 1);
+    const QString deepest = deepPath(m_dir.path() + QStringLiteral("/x"), longest);
+    for (const QString& file : { deep, deepest }) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        ASSERT_TRUE(QFile::copy(good, file));
+    }
+    ASSERT_EQ(deep.toUtf8().size(), longest + 1);
+    ASSERT_EQ(deepest.toUtf8().size(), longest);
+    ASSERT_LT(deep.size(), longest) << "in characters it is shorter";
+    const QString link = m_dir.filePath(QStringLiteral("link.tmr"));
+    ASSERT_TRUE(QFile::link(deep, link));
+
+    struct Case
+    {
+        const char* what;
+        QString configured;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "one byte longer", deep, false },
+        { "a short link that leads there", link, false },
+        { "the longest", deepest, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseMainDatabase();
+        setDbPath(c.configured);
+        QString notice;
+        ASSERT_TRUE(OpenDatabases(nullptr, &notice));
+        if (c.opens) {
+            EXPECT_EQ(g_sMainDbPath, c.configured);
+            EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+            continue;
+        }
+        EXPECT_EQ(g_sMainDbPath, QFileInfo(DefaultMainDbPath()).absoluteFilePath());
+        const QString told = mdlGUI::FillSubject(
+            mdlGUI::FillPath(mdlParashot::GetResString(4731), QDir::toNativeSeparators(c.configured), 1),
+            QString::number(longest), 2);
+        EXPECT_TRUE(notice.startsWith(mdlParashot::GetResString(3147))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(told)) << notice.toStdString();
+    }
+
+    // The installation's own database that deep: refused, told as too long, not as write protection.
+    CloseMainDatabase();
+    setDbPath(QString());
+    // An installation folder whose db/info1.tmr is one byte longer than the engine opens.
+    const QString folder = QFileInfo(deepPath(m_dir.filePath(QStringLiteral("inst")), longest - 2)).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/db")));
+    ASSERT_TRUE(QFile::copy(good, folder + QStringLiteral("/db/info1.tmr")));
+    g_sProgramFolder = folder;
+    QString failure;
+    EXPECT_FALSE(OpenDatabases(&failure));
+    ASSERT_EQ(DefaultMainDbPath().toUtf8().size(), longest + 1);
+    const QString told = mdlGUI::FillSubject(
+        mdlGUI::FillPath(mdlParashot::GetResString(4731), DefaultMainDbPath(), 1), QString::number(longest), 2);
+    EXPECT_TRUE(failure.startsWith(told)) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(mdlParashot::GetResString(3952).section(u' ', 3))) << failure.toStdString();
+    pictureAsStartUpTellsIt(failure, QStringLiteral("start-database-path-too-long"));
+    g_sProgramFolder = m_dir.path();
+}
+
 TEST_F(ConnectionTest, DbPathNamingAnotherGoodDatabase)
 {
     const QString other = m_dir.filePath(QStringLiteral("elsewhere.tmr"));

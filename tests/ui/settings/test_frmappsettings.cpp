@@ -2,10 +2,12 @@
 #include "ui/settings/appsettingsstore.h"
 #include "ui/settings/frmappsettings.h"
 
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "platform/db/database.h"
 #include "platform/win/module.h"
 #include "tests/ui/screenshot.h"
 
@@ -19,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -413,24 +416,54 @@ TEST_F(FrmAppSettingsTest, DatabasePathIsCheckedBeforeItIsTaken)
     EXPECT_EQ(store.stored.dbPath, "");
 }
 
-// The settings file gives back a value of at most 998 characters whole: a database path pasted longer
-// is refused at OK, naming the limit, and nothing is saved; one of 998 characters is saved. The dialog
-// runs as its caller runs it.
-TEST_F(FrmAppSettingsTest, ADatabasePathLongerThanTheSettingsFileKeepsIsRefused)
+// A database path is refused when chosen and at OK, naming the one limit in bytes, when the database engine could not
+// open it at the next start (its path, as the engine takes it, passes the engine's limit: Hebrew
+// letters are two bytes each, a short link may lead deep) or when the settings file would give back
+// only its beginning (998 characters, a larger limit than the engine's); nothing is saved. A path of
+// exactly the limit is saved. The dialog runs as its caller runs it.
+TEST_F(FrmAppSettingsTest, ADatabasePathLongerThanTheEngineOpensOrTheSettingsFileKeepsIsRefused)
 {
     ASSERT_EQ(IniFileWrapper::kLongestValue, 998);
-    for (const int length : { 999, 998 }) {
-        SCOPED_TRACE(length);
+    const qsizetype longest = mdlDB::LongestDbPathBytes();
+    ASSERT_EQ(longest, db::longestFilePathBytes());
+    ASSERT_LT(longest, IniFileWrapper::kLongestValue);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString deep = folder.path() + "/" + QString(200, u'd') + "/" + QString(200, u'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString link = folder.filePath("short");
+    ASSERT_TRUE(QFile::link(deep, link));
+    const auto ascii = [](qsizetype length) { return "/data/" + QString(length - 6 - 4, u'd') + ".tmr"; };
+    struct Case
+    {
+        const char* what;
+        QString path;
+        bool saved;
+    };
+    const Case cases[] = {
+        { "longer than the settings file keeps", ascii(999), false },
+        { "as long as the settings file keeps", ascii(998), false },
+        { "one byte longer than the engine opens", ascii(longest + 1), false },
+        { "in Hebrew letters, two bytes each", "/data/" + QString(longest / 2, QChar(0x05E9)) + ".tmr", false },
+        { "a short link that leads deep", link + "/" + QString(longest - deep.size(), u'd') + ".tmr", false },
+        { "as long as the engine opens", ascii(longest), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         boxes.clear();
         store.saves = 0;
-        const QString path = "/data/" + QString(length - 6 - 4, u'd') + ".tmr";
-        ASSERT_EQ(path.size(), length);
+        store.stored.dbPath = "/data/info1.tmr";
+        store.databases = { c.path };
         frmAppSettings dialog(store);
+        dialog.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) { return c.path; });
         bool openAfterOk = false;
+        QString chosenShown;
         QTimer::singleShot(0, &dialog, [&] {
+            dialog.browseButton()->click();
+            chosenShown = dialog.dbPathBox()->text();
             dialog.dbPathBox()->setFocus();
             dialog.dbPathBox()->selectAll();
-            QApplication::clipboard()->setText(path);
+            QApplication::clipboard()->setText(c.path);
             QTest::keyClick(dialog.dbPathBox(), Qt::Key_V, Qt::ControlModifier);
             dialog.okButton()->click();
             openAfterOk = dialog.isVisible();
@@ -438,17 +471,19 @@ TEST_F(FrmAppSettingsTest, ADatabasePathLongerThanTheSettingsFileKeepsIsRefused)
                 dialog.reject();
         });
         dialog.exec();
-        if (length == 999) {
-            const QString told = mdlGUI::FillSubject(mdlParashot::GetResString(4691), "998", 1);
-            EXPECT_EQ(boxes, QStringList { told });
+        if (!c.saved) {
+            const QString told = mdlGUI::FillSubject(mdlParashot::GetResString(4732), QString::number(longest), 1);
+            EXPECT_EQ(boxes, QStringList({ told, told }));
+            EXPECT_EQ(chosenShown, "/data/info1.tmr") << "the chosen path is not taken";
             screenshotMessage(told, styles[0], titles[0], QStringLiteral("settings-database-path-too-long"));
             EXPECT_TRUE(openAfterOk);
             EXPECT_EQ(store.saves, 0);
             EXPECT_EQ(store.stored.dbPath, "/data/info1.tmr");
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+            EXPECT_EQ(chosenShown, c.path);
             EXPECT_EQ(store.saves, 1);
-            EXPECT_EQ(store.stored.dbPath, path);
+            EXPECT_EQ(store.stored.dbPath, c.path);
         }
     }
 }
