@@ -11,8 +11,12 @@
 // time its event loop stood still from the first paint until the check has ended and its start-up
 // writes have run ("frozen", the median of the runs).
 //
-//   bench_startup [--members=N]     (N members only; 5,000 and then 50,000 unless given)
+// With --older-file every start is the first on a file of an earlier program, which lacks the index
+// of the ledger's sources: the index is dropped before each start, and the start makes it again.
+//
+//   bench_startup [--members=N] [--older-file]     (N members only; 5,000 and then 50,000 unless given)
 #include "bench/common/synagogue.h"
+#include "platform/db/database.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -90,6 +94,27 @@ std::optional<std::vector<double>> timeToMarkers(
     return ms;
 }
 
+// Whether the flag stands among the arguments; it is taken out of them.
+bool takeFlag(int& argc, char** argv, const char* flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], flag) == 0) {
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes from the main database the index that a start adds to a file of an earlier program.
+void dropSourceIndex(const QString& mainDb)
+{
+    const auto file = db::Database::open(mainDb);
+    if (!file->objectKind(QStringLiteral("Accountancy_Source")).isEmpty())
+        file->Execute(QStringLiteral("DROP INDEX Accountancy_Source"));
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -101,11 +126,14 @@ double median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const bool olderFile = takeFlag(argc, argv, "--older-file");
     const int onlyMembers = bench::takeMemberCount(argc, argv, 0);
     std::vector<int> sizes { 5000, 50000 };
     if (onlyMembers > 0)
         sizes = { onlyMembers };
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
+    if (olderFile)
+        std::printf("every start on a file without the index Accountancy_Source\n");
     const QString bin = QCoreApplication::applicationDirPath();
     const QString baseline = bin + QStringLiteral("/startup_baseline");
     constexpr int kRuns = 7;
@@ -145,11 +173,15 @@ int main(int argc, char** argv)
 
         std::vector<double> plain, withCheck, checkEnded, withoutCheck, stood;
         for (int i = 0; i < kRuns; ++i) {
+            if (olderFile)
+                dropSourceIndex(synagogue.mainDb);
             const auto program = timeToMarkers(
                 install + QStringLiteral("/TheTamrel"), {}, env, { paintMarker, checkMarker, gapMarker });
             if (program)
                 stood.push_back(markerNumber(gapMarker));
             const auto base = timeToMarkers(baseline, { synagogue.mainDb, paintMarker }, env, { paintMarker });
+            if (olderFile)
+                dropSourceIndex(synagogue.mainDb);
             const auto without = timeToMarkers(
                 install + QStringLiteral("/TheTamrelWithoutFileCheck"), {}, env, { paintMarker, checkMarker });
             if (!program || !base || !without)

@@ -31,6 +31,8 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 
 std::shared_ptr<db::Database> gdbMain;
 std::shared_ptr<db::Database> gdbReports;
@@ -291,16 +293,22 @@ OpenOutcome OpenDatabasesUnlessBusy(QString* failure, QString* notice, QString* 
     }
 }
 
-void AllowWritesUnchecked()
+namespace {
+
+// Lets the opened files' writes go; the main database gets its missing indexes here when
+// addIndexes is set (the check has made them on its own thread otherwise).
+void allowWrites(bool addIndexes)
 {
     db::Database& main = mainDatabase();
     main.holdWrites(false);
-    try {
-        AddMissingMainIndexes(main);
-    } catch (const db::DbError& e) {
-        // Without the index the program reads and writes as before, only slower.
-        mdlPublic::WriteLog(
-            QStringLiteral("mdlDB::AllowWritesUnchecked: an index cannot be added: ") + e.description());
+    if (addIndexes) {
+        try {
+            AddMissingMainIndexes(main);
+        } catch (const db::DbError& e) {
+            // Without the index the program reads and writes as before, only slower.
+            mdlPublic::WriteLog(
+                QStringLiteral("mdlDB::AllowWritesUnchecked: an index cannot be added: ") + e.description());
+        }
     }
     if (!gdbReports)
         return;
@@ -317,6 +325,10 @@ void AllowWritesUnchecked()
     }
 }
 
+} // namespace
+
+void AllowWritesUnchecked() { allowWrites(true); }
+
 // What the reading of DatabaseFilesCheck found; written by its thread until ended is set.
 struct DatabaseFilesCheck::Reading
 {
@@ -326,6 +338,7 @@ struct DatabaseFilesCheck::Reading
     QStringList reportsProblems;
     std::exception_ptr failure; // what stopped the reading
     QString failedPath; // the file it was reading then
+    QStringList log; // lines for the program's log, written when the check is concluded
     std::atomic<bool> stop { false };
     std::atomic<bool> ended { false };
 
@@ -342,7 +355,27 @@ struct DatabaseFilesCheck::Reading
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!failure && mainProblems.isEmpty() && reportsProblems.isEmpty() && !reportsPath.isEmpty())
+            addMissingIndexes(stopped);
         ended = true;
+    }
+
+    // A sound main database made by an earlier program gets the indexes it lacks here, on a
+    // connection of its own beside the window's, whose writes stay held meanwhile: an index over the
+    // ledger's rows of a large file takes seconds. It is one transaction, so that a stop (its
+    // progress handler interrupts the engine) or the program's end half-way leaves the file as it
+    // was, without the index, which the next start makes.
+    void addMissingIndexes(const std::function<bool()>& stopped)
+    {
+        try {
+            const std::shared_ptr<db::Database> main = db::Database::open(mainPath);
+            main->setProgressHandler(1000, stopped);
+            AddMissingMainIndexes(*main, [this](const QString& line) { log << line; });
+        } catch (const std::exception& e) {
+            // Without the index the program reads and writes as before, only slower.
+            log << QStringLiteral("mdlDB::DatabaseFilesCheck: an index cannot be added: ")
+                    + QString::fromUtf8(e.what());
+        }
     }
 };
 
@@ -387,7 +420,9 @@ bool DatabaseFilesCheck::conclude(QString* failure)
             throw db::DbError(QStringLiteral("The reports database is not open."));
         current = reading.reportsPath;
         requireSound(reading.reportsPath, reading.reportsProblems, true);
-        AllowWritesUnchecked();
+        for (const QString& line : reading.log)
+            mdlPublic::WriteLog(line);
+        allowWrites(false);
         return true;
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(

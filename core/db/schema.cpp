@@ -328,6 +328,9 @@ std::vector<TableDef> ReportsDatabaseTables()
 
 namespace {
 
+// The engine's result code of an interrupted statement (DbError::code()'s low byte).
+constexpr int kEngineInterrupted = 9;
+
 // Whether a column of an existing table is of the type the program defines for it (a text of its
 // size too: a value longer than the declared size is cut when stored).
 bool sameType(const db::FieldInfo& column, const FieldDef& defined)
@@ -339,8 +342,9 @@ bool sameType(const db::FieldInfo& column, const FieldDef& defined)
 
 } // namespace
 
-void AddMissingMainIndexes(db::Database& main)
+void AddMissingMainIndexes(db::Database& main, const std::function<void(const QString&)>& log)
 {
+    const auto writeLog = [&log](const QString& line) { log ? log(line) : mdlPublic::WriteLog(line); };
     std::vector<std::pair<QString, IndexDef>> missing;
     for (const TableDef& t : MainDatabaseTables()) {
         if (!main.tableExists(t.name))
@@ -358,11 +362,14 @@ void AddMissingMainIndexes(db::Database& main)
             db::WriteTransaction one(main);
             main.createIndex(table, index);
             one.commit();
-            mdlPublic::WriteLog(QStringLiteral("Main database: the index ") + index.name
+            writeLog(QStringLiteral("Main database: the index ") + index.name
                 + QStringLiteral(" is added to the table ") + table);
         } catch (const db::DbError& e) {
-            mdlPublic::WriteLog(QStringLiteral("Main database: the index ") + index.name
-                + QStringLiteral(" cannot be added: ") + e.description());
+            // An interrupted statement may have ended the whole transaction: nothing more is made.
+            if ((e.code() & 0xff) == kEngineInterrupted)
+                throw;
+            writeLog(QStringLiteral("Main database: the index ") + index.name + QStringLiteral(" cannot be added: ")
+                + e.description());
         }
     }
     txn.commit();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace mdlDB {
@@ -17,8 +18,11 @@ std::vector<db::TableDef> ReportsDatabaseTables();
 // Gives an existing main database the indexes of the program's tables that it lacks (a file made by
 // an earlier program), in one transaction; a name that the file uses already, and a table that it
 // lacks, are left alone, and an index that cannot be made (a column the file's table lacks) is
-// logged and left out. Throws db::DbError when the transaction cannot be had.
-void AddMissingMainIndexes(db::Database& main);
+// logged and left out. Throws db::DbError when the transaction cannot be had, and when the making
+// of an index is interrupted (the connection's progress handler): the transaction is then rolled
+// back, leaving the file as it was. Each line for the log goes to log (the program's log when empty),
+// so that the work may run on a thread of its own.
+void AddMissingMainIndexes(db::Database& main, const std::function<void(const QString&)>& log = {});
 // Brings an existing reports database up to the working tables of this program: a missing table
 // is created, a missing column added, and a table with a column whose type changed is made anew
 // with all its rows (db::Database::rebuildTable). Throws db::DbError.

@@ -2,6 +2,7 @@
 #include "lockholder.h"
 
 #include "core/db/databasefiles.h"
+#include "core/db/schema.h"
 
 #include "core/errortext.h"
 #include "core/fileerror.h"
@@ -17,10 +18,16 @@
 #include "tests/ui/screenshot.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <functional>
 #include <map>
@@ -998,4 +1005,150 @@ TEST_F(ConnectionTest, AnOlderReportsDatabaseGetsTheNewColumnTypesAtStartUpWithI
     ASSERT_TRUE(OpenDatabases());
     CloseMainDatabase();
     EXPECT_EQ(reportTablePages(), upgraded);
+}
+
+namespace {
+// The names of the Accountancy indexes the main database at path holds, read on a connection of its own.
+QStringList accountancyIndexes(const QString& path)
+{
+    QStringList names;
+    auto file = db::Database::open(path, db::OpenMode::ReadOnly);
+    for (db::Recordset rs = file->OpenSnapshot(QStringLiteral(
+             "Select name from sqlite_master where type = 'index' And tbl_name = 'Accountancy' Order By name"));
+         !rs.Eof(); rs.MoveNext())
+        names << rs.value(0).toString();
+    return names;
+}
+
+const QStringList kDropped = { QStringLiteral("Accountancy_Date"), QStringLiteral("Accountancy_Member"),
+    QStringLiteral("Accountancy_Source") };
+
+// Makes the main database at path one of an earlier program, without the indexes kDropped, with rows
+// for them to cover.
+void olderMainDatabase(const QString& path, int rows)
+{
+    auto old = db::Database::open(path);
+    db::WriteTransaction txn(*old);
+    for (int i = 0; i < rows; ++i)
+        old->Execute(QStringLiteral("INSERT INTO Accountancy (TransactionID, MemberID, MemberName, Amount, PayDate) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+            { 1 + i % 4, i % 3 ? QVariant(i % 500) : QVariant(), QStringLiteral("source %1").arg(i % 97), i,
+                QDateTime(QDate(2020, 1, 1).addDays(i % 2000), QTime()) });
+    for (const QString& index : kDropped)
+        old->Execute(QStringLiteral("DROP INDEX ") + index);
+    txn.commit();
+}
+} // namespace
+
+// The first start on a file of an earlier program makes the indexes it lacks while the check runs
+// beside the window, whose event loop goes on turning: here the making waits for a reader's lock on
+// the file, and the window's timer fires all that time; once the lock is let go the indexes are made,
+// the check ends, and the window's connection sees them and may write.
+TEST_F(ConnectionTest, TheMissingIndexesAreMadeBesideTheWindowWhileItsEventLoopTurns)
+{
+    testsupport::ensureApp();
+    ASSERT_NO_FATAL_FAILURE(freshDatabaseFiles());
+    olderMainDatabase(DefaultMainDbPath(), 200);
+    ASSERT_FALSE(accountancyIndexes(DefaultMainDbPath()).contains(QStringLiteral("Accountancy_Source")));
+    QString failure;
+    ASSERT_EQ(OpenDatabasesUnlessBusy(&failure, nullptr, nullptr), OpenOutcome::Opened) << failure.toStdString();
+
+    // Another reader of the file: the index's transaction cannot commit while it reads.
+    auto reader = db::Database::open(DefaultMainDbPath(), db::OpenMode::ReadOnly);
+    std::optional<db::ReadTransaction> reading(std::in_place, *reader);
+    ASSERT_EQ(lngClearNull(*reader->lookup(QStringLiteral("Select Count(*) from Accountancy")), -1), 200);
+
+    DatabaseFilesCheck check;
+    int ticks = 0;
+    bool endedWhileLocked = false;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        ++ticks;
+        if (reading) {
+            endedWhileLocked = endedWhileLocked || check.readingEnded();
+            if (ticks == 10)
+                reading.reset();
+        } else if (check.readingEnded()) {
+            loop.quit();
+        }
+    });
+    tick.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GE(ticks, 10) << "the event loop turned while the index waited";
+    EXPECT_FALSE(endedWhileLocked) << "the indexes are made within the check";
+    ASSERT_TRUE(check.readingEnded());
+    ASSERT_TRUE(check.conclude(&failure)) << failure.toStdString();
+    const QStringList made = accountancyIndexes(DefaultMainDbPath());
+    for (const QString& index : kDropped)
+        EXPECT_TRUE(made.contains(index)) << index.toStdString();
+    EXPECT_EQ(lngClearNull(*gdbMain->lookup(QStringLiteral("Select Count(*) from sqlite_master where name = "
+                                                           "'Accountancy_Source'")),
+                  -1),
+        1)
+        << "the window's connection sees the index";
+    gdbMain->Execute(QStringLiteral("UPDATE Members SET lng2 = 2")); // writes are let go after the check
+}
+
+// Child side: makes the missing indexes as the check does, in one transaction, with a page cache so
+// small that the index pages reach the file before the commit; reports on the pipe half-way and
+// waits there to be killed.
+[[noreturn]] static void makeIndexesUntilKilled(const QString& mainPath, int signalFd)
+{
+    try {
+        auto main = db::Database::open(mainPath);
+        main->Execute(QStringLiteral("PRAGMA cache_size=5"));
+        int calls = 0;
+        main->setProgressHandler(100, [&] {
+            if (++calls == 200) {
+                const char one = 1;
+                (void)!write(signalFd, &one, 1);
+                for (;;)
+                    pause();
+            }
+            return false;
+        });
+        AddMissingMainIndexes(*main, [](const QString&) {});
+    } catch (...) {
+    }
+    _exit(3);
+}
+
+// A program killed while it makes the missing indexes leaves a sound file without any of them (the
+// engine's journal takes back what was written), and the next start makes them.
+TEST_F(ConnectionTest, AKillWhileTheIndexesAreMadeLeavesASoundFileWithoutThem)
+{
+    ASSERT_NO_FATAL_FAILURE(freshDatabaseFiles());
+    olderMainDatabase(DefaultMainDbPath(), 20000);
+    const QStringList before = accountancyIndexes(DefaultMainDbPath());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        makeIndexesUntilKilled(DefaultMainDbPath(), fds[1]);
+    }
+    close(fds[1]);
+    char signal = 0;
+    const bool halfWay = read(fds[0], &signal, 1) == 1;
+    const bool journal = QFile::exists(DefaultMainDbPath() + QStringLiteral("-journal"));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(halfWay) << "the child reached the middle of the making";
+    EXPECT_TRUE(journal) << "the transaction had written to the file";
+
+    EXPECT_EQ(accountancyIndexes(DefaultMainDbPath()), before) << "none of the indexes, none half made";
+    {
+        auto file = db::Database::open(DefaultMainDbPath(), db::OpenMode::ReadOnly);
+        EXPECT_EQ(db::quickCheckProblems(*file), QStringList());
+    }
+    QString failure;
+    ASSERT_TRUE(OpenDatabases(&failure)) << failure.toStdString();
+    const QStringList made = accountancyIndexes(DefaultMainDbPath());
+    for (const QString& index : kDropped)
+        EXPECT_TRUE(made.contains(index)) << index.toStdString();
 }
