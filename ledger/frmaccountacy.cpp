@@ -54,6 +54,8 @@ constexpr int kSmallestWindow = 1000;
 constexpr int kLargestWindow = 200000;
 // How often rows read in the background are shown while more are coming.
 constexpr int kShowEveryMs = 250;
+// How soon a window not read because a long statement's progress handler runs is tried again.
+constexpr int kDeferredWindowMs = 20;
 // Rows from which leaving the list gives back the memory of the file's pages it read.
 constexpr int kLongList = 100000;
 // The status text while rows are read: the rows read so far.
@@ -333,6 +335,13 @@ void frmAccountacy::loadNextWindow(int generation)
 {
     if (generation != m_loadGeneration || m_fullyLoaded)
         return;
+    if (m_db.insideProgressHandler()) {
+        // A long statement on the connection lets the window events run from its progress handler
+        // (a wait dialog that counts): no statement may start until it has ended, so the window is
+        // read once it has.
+        QTimer::singleShot(kDeferredWindowMs, this, [this, generation] { loadNextWindow(generation); });
+        return;
+    }
     try {
         // Each showing of new rows redraws the screen, which costs about as much as reading a
         // window: the rows read are shown a few times a second and when the last one is in. The

@@ -63,6 +63,8 @@ protected:
 int kFirstWindow = 120;
 // How long a list on screen waits for its first drawing before it reads the rest all the same.
 constexpr int kDrawWaitMs = 200;
+// How soon a read not started because a long statement's progress handler runs is tried again.
+constexpr int kDeferredReadMs = 20;
 // What failed, in the UI language.
 constexpr int kListNotLoaded = 4191;
 constexpr int kNotDeleted = 4193;
@@ -274,6 +276,12 @@ void frmMembersList::loadRest(int generation)
 {
     if (generation != m_loadGeneration || !m_restPending)
         return;
+    if (m_ctx.database().insideProgressHandler()) {
+        // A long statement on the connection lets the window events run from its progress handler:
+        // no statement may start until it has ended, so the rest is read once it has.
+        QTimer::singleShot(kDeferredReadMs, this, [this, generation] { loadRest(generation); });
+        return;
+    }
     m_restPending = false;
     const int read = m_grid->recordCount();
     std::vector<Row> rows;

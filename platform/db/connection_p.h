@@ -260,6 +260,8 @@ public:
     const std::shared_ptr<Prepared>& prepare(
         const QString& sqlOrTable, bool forRecordset, bool readOnly, bool tableAlone = false)
     {
+        if (Q_UNLIKELY(insideProgress))
+            refuseInsideProgress();
         // The same text object again (a literal, or a string kept by a loop) is found without
         // comparing its characters, nor reading it for a table name.
         const LastStatement& last = m_last[statementKind(forRecordset, readOnly)];
@@ -303,8 +305,12 @@ public:
 
     QString translated(const QString& sql);
 
-    // The handler of Database::setProgressHandler.
+    // The handler of Database::setProgressHandler, and whether it runs now. The engine forbids
+    // starting, stepping or ending any statement of the connection from inside the handler: while
+    // it runs (and the window events it lets run), every such call throws instead.
     std::function<bool()> progress;
+    bool insideProgress = false;
+    [[noreturn]] void refuseInsideProgress() const;
 
 private:
     static int statementKind(bool forRecordset, bool readOnly) { return forRecordset ? (readOnly ? 1 : 0) : 2; }

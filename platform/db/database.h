@@ -299,6 +299,10 @@ public:
     // transaction the interrupted write may have ended the transaction, so the guard's rollback
     // is the only thing left to do.
     void setProgressHandler(int instructions, std::function<bool()> handler);
+    // True while the progress handler runs, and so while any window events it lets run do. No
+    // statement may start on the connection then: one started throws DbError (SQLITE_MISUSE), so a
+    // reader driven by a timer asks first and comes back once the handler has returned.
+    bool insideProgressHandler() const;
 
     // The connection also knows the functions jet_long, jet_integer, jet_byte, jet_yesno,
     // jet_date, jet_money, jet_double (one value) and jet_text (value, size): each gives the form

@@ -132,8 +132,22 @@ void destroyRegistered(void* p) { delete static_cast<Registered*>(p); }
 int callProgress(void* p)
 {
     auto* connection = static_cast<Connection*>(p);
+    if (!connection->progress || connection->insideProgress)
+        return 0; // a statement the handler's own events could not start: not called again inside itself
+    struct Inside
+    {
+        bool& flag;
+        explicit Inside(bool& f)
+            : flag(f)
+        {
+            flag = true;
+        }
+        ~Inside() { flag = false; }
+        Inside(const Inside&) = delete;
+        Inside& operator=(const Inside&) = delete;
+    } inside(connection->insideProgress);
     try {
-        return connection->progress && connection->progress() ? 1 : 0;
+        return connection->progress() ? 1 : 0;
     } catch (...) {
         return 1; // a handler that fails stops the statement rather than letting it run unwatched
     }
@@ -518,9 +532,13 @@ void Database::removeFunction(const QString& name, int argCount)
         m_connection->handle(), utf8.constData(), argCount, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+bool Database::insideProgressHandler() const { return m_connection && m_connection->insideProgress; }
+
 void Database::setProgressHandler(int instructions, std::function<bool()> handler)
 {
     Connection& c = *m_connection;
+    if (c.insideProgress)
+        c.refuseInsideProgress(); // the handler running now would be destroyed under itself
     c.progress = std::move(handler);
     if (c.progress)
         sqlite3_progress_handler(c.handle(), std::max(1, instructions), callProgress, &c);

@@ -203,16 +203,26 @@ void Connection::fail(int rc, const QString& context) const
     throw DbError(text, m_handle ? sqlite3_extended_errcode(m_handle) : rc);
 }
 
+void Connection::refuseInsideProgress() const
+{
+    throw DbError(
+        QStringLiteral("A statement was started on the connection while its progress handler runs."), SQLITE_MISUSE);
+}
+
 void Connection::execRaw(const char* sql)
 {
     if (!m_handle)
         throw DbError(QStringLiteral("The database is closed."));
+    if (insideProgress)
+        refuseInsideProgress();
     endRead();
     check(sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr));
 }
 
 void Connection::beginRead()
 {
+    if (insideProgress)
+        refuseInsideProgress(); // before the count, which a refused scope would leave raised
     ++readScopes;
     if (readScopes == 1 && depth == 0 && m_handle && sqlite3_get_autocommit(m_handle)) {
         execRaw("BEGIN DEFERRED");
@@ -640,6 +650,8 @@ std::shared_ptr<Prepared> Connection::cursorStatement(const QString& sql)
 
 bool Connection::fetchNext(RowStore& store)
 {
+    if (insideProgress)
+        refuseInsideProgress(); // the cursor keeps its row
     store.clearRowsOnly();
     if (!store.forward || !store.forward->stmt)
         return false;

@@ -11,6 +11,7 @@
 #include "ledger/frmmoneyrecord.h"
 #include "ledger/funds.h"
 #include "ledger/ledgerlist.h"
+#include "ledger/receipts.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
 #include "platform/report/widgets/reportviewercontrol.h"
@@ -210,6 +211,47 @@ TEST_F(LedgerWindowsTest, TheListInWindowsHoldsTheRowsAndBalanceOfAFullLoad)
     for (int row = 1; row < list.grid()->rowCount(); ++row)
         ASSERT_LE(list.grid()->rowValue(row - 1, 4).toDouble(), list.grid()->rowValue(row, 4).toDouble());
     frmAccountacy::setWindowSizes(120, 20000);
+}
+
+TEST_F(LedgerWindowsTest, TheListReadsNoWindowWhileTheReceiptsChoiceLetsEventsRunFromItsQuery)
+{
+    // The receipts' row choice lets the window events run from its query's progress handler, so
+    // that its wait dialog paints and counts. The list still loading behind it reads its next
+    // window from a timer: that read must not start on the connection inside the handler, and
+    // comes once the choice has ended.
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < 3000; ++i)
+            addMoney(dan, TransactionType::MemPayment, 10 + i % 50, QDateTime(QDate(2024, 1 + i % 12, 1), QTime()));
+        txn.commit();
+    }
+    frmAccountacy::setWindowSizes(40, 40);
+    frmAccountacy list(*m_conf, *gdbMain);
+    list.LoadData();
+    ASSERT_FALSE(list.isFullyLoaded());
+    ledger::ReceiptRun run;
+    run.allMembers = true;
+    int calls = 0;
+    int readInside = 0;
+    bool alwaysInside = true;
+    const std::vector<qint64> ids = ledger::receiptRowIds(*gdbMain, run, [&](std::size_t) {
+        alwaysInside = alwaysInside && gdbMain->insideProgressHandler();
+        if (++calls > 3)
+            return;
+        // Long enough for the list's timer to come round several times.
+        const int before = list.grid()->recordCount();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 60);
+        readInside += list.grid()->recordCount() - before;
+    });
+    frmAccountacy::setWindowSizes(120, 20000);
+    EXPECT_GT(calls, 3);
+    EXPECT_TRUE(alwaysInside);
+    EXPECT_FALSE(gdbMain->insideProgressHandler());
+    EXPECT_EQ(readInside, 0) << "the list read rows on the connection from inside the handler";
+    EXPECT_EQ(ids.size(), 3000u);
+    ASSERT_TRUE(list.isFullyLoaded() || QSignalSpy(&list, &frmAccountacy::loadFinished).wait(10000));
+    EXPECT_EQ(list.grid()->recordCount(), 3000);
 }
 
 TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualDatesInOrder)

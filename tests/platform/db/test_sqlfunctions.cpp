@@ -247,4 +247,51 @@ TEST_F(SqlFunctions, TheProgressHandlerInterruptsAStatementAndTheGuardLeavesNoth
     EXPECT_EQ(m_db->lookup(QStringLiteral("Select Count(*) from T"))->toInt(), 2) << "the connection works on";
 }
 
+TEST_F(SqlFunctions, NoStatementStartsOnTheConnectionWhileItsProgressHandlerRuns)
+{
+    // What the handler's window events might run: a query, a cached query again, a read
+    // transaction, a write, a cursor's next row, another handler. Each is refused; the statement
+    // that runs the handler reads on to its end, and the connection works on after it.
+    m_db->Execute(QStringLiteral("Insert into T (L) values (1)"));
+    m_db->Execute(QStringLiteral("Insert into T (L) values (2)"));
+    const QString cached = QStringLiteral("Select Count(*) from T");
+    EXPECT_EQ(m_db->lookup(cached)->toInt(), 2);
+    auto cursor = m_db->OpenForwardOnly(QStringLiteral("Select L from T order by L"));
+    const std::vector<std::pair<const char*, std::function<void()>>> tries {
+        { "a query", [&] { m_db->lookup(QStringLiteral("Select 1")); } },
+        { "a cached query", [&] { m_db->lookup(cached); } },
+        { "a read transaction", [&] { ReadTransaction read(*m_db); } },
+        { "a write", [&] { m_db->Execute(QStringLiteral("Insert into T (L) values (3)")); } },
+        { "a cursor's next row", [&] { cursor.MoveNext(); } },
+        { "another handler", [&] { m_db->setProgressHandler(0, {}); } },
+    };
+    int calls = 0;
+    QStringList ran;
+    m_db->setProgressHandler(100, [&] {
+        EXPECT_TRUE(m_db->insideProgressHandler());
+        if (calls < int(tries.size())) {
+            const auto& [what, attempt] = tries[size_t(calls)];
+            try {
+                attempt();
+                ran << QString::fromLatin1(what);
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.code(), SQLITE_MISUSE) << what;
+            }
+        }
+        ++calls;
+        return false;
+    });
+    const auto count = m_db->lookup(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) select count(*) from n"));
+    m_db->setProgressHandler(0, {});
+    EXPECT_EQ(count->toInt(), 100000);
+    EXPECT_GT(calls, int(tries.size()));
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(u',').toStdString();
+    EXPECT_FALSE(m_db->insideProgressHandler());
+    EXPECT_EQ(m_db->lookup(cached)->toInt(), 2) << "the connection works on";
+    cursor.MoveNext();
+    ASSERT_FALSE(cursor.Eof());
+    EXPECT_EQ(cursor.value(0).toInt(), 2) << "the cursor kept its row";
+}
+
 } // namespace
