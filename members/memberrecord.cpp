@@ -504,9 +504,17 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
     setYesNo("AmotaMember", d.amota);
     setYesNo("VIP", d.vip);
     setYesNo("DevarTora", d.devarTora);
-    setYesNo("KoreTora", d.honourBoxesEnabled && d.koreTora);
-    setYesNo("KoreAftra", d.honourBoxesEnabled && d.koreAftra);
-    setYesNo("Hazan", d.honourBoxesEnabled && d.hazan);
+    // A woman's role boxes are greyed and show her roles as stored: while her gender is left as read,
+    // a box left as shown keeps its column as stored; the roles are cleared when the user makes the
+    // member a woman.
+    const bool genderAsRead = yesNoAsRead("Gender", d.man, true);
+    const auto setHonour = [&](const char* column, bool shown) {
+        if (!(genderAsRead && yesNoAsRead(column, shown)))
+            set(column, d.honourBoxesEnabled && shown);
+    };
+    setHonour("KoreTora", d.koreTora);
+    setHonour("KoreAftra", d.koreAftra);
+    setHonour("Hazan", d.hazan);
     setCode("MinyanIndex", d.minyan, kMinyanOfNull);
     setCode("MembershipTypeID", d.membershipType, kMembershipTypeOfNull);
     setText("TelHome", d.telHome);

@@ -39,7 +39,8 @@ struct MemberDraft
     QDateTime marriage; // invalid: none
     long long spouseId = -1;
     bool vip = false, amota = false, devarTora = false, koreTora = false, koreAftra = false, hazan = false;
-    bool honourBoxesEnabled = true; // Torah, Haftara and cantor boxes; disabled boxes store False
+    bool honourBoxesEnabled
+        = true; // Torah, Haftara and cantor boxes; disabled ones store False once the gender is changed
     bool familyHead = false;
     QString telHome, telWork, mobile, fax, email, address, city, country, zip;
     QString comment;

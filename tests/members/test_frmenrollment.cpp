@@ -1416,6 +1416,42 @@ TEST_F(CardTest, YesNoColumnsAnotherProgramWroteAreKeptByAnOkThatLeavesTheirBoxe
     EXPECT_EQ(member(kid, "typeof(FatherID)").toString(), "null");
 }
 
+// A woman's card (her gender stored 0 or Null, which the card shows as a woman's) whose stored honour
+// roles are Yes (-1, or a 5 another program wrote): the card, run as its callers run it, shows the role
+// boxes ticked and greyed, and an OK without a change leaves the whole row as stored, where it wrote 0
+// over them. The roles are cleared when the user changes the gender to a woman's.
+TEST_F(CardTest, AWomansStoredHonourRolesAreKeptByAnOkThatLeavesHerGender)
+{
+    execute(*m_db, "DROP TRIGGER Members_yesno_insert");
+    execute(*m_db, "DROP TRIGGER Members_yesno_update");
+    for (const QVariant& gender : { QVariant(0), QVariant() }) {
+        SCOPED_TRACE(gender.isNull() ? std::string("Null") : gender.toString().toStdString());
+        m_prompts.clear();
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dina" }, { "Gender", gender },
+            { "KoreTora", -1 }, { "KoreAftra", 5 }, { "Hazan", -1 } });
+        const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+        bool shownTickedAndGreyed = false;
+        EXPECT_EQ(runCardAndOk(id,
+                      [&](frmEnrollment& card) {
+                          shownTickedAndGreyed = child<QRadioButton>(card, "optWoman")->isChecked();
+                          for (const char* box : { "chkKoreTora", "chkKoreHTora", "chkPrayer" })
+                              shownTickedAndGreyed = shownTickedAndGreyed && child<QCheckBox>(card, box)->isChecked()
+                                  && !child<QCheckBox>(card, box)->isEnabled();
+                      }),
+            int(QDialog::Accepted));
+        EXPECT_TRUE(shownTickedAndGreyed);
+        EXPECT_EQ(m_prompts.join(" | ").toStdString(), "");
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
+    }
+    // A man's roles are cleared when the user makes him a woman.
+    const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" }, { "Gender", -1 }, { "KoreTora", -1 },
+        { "KoreAftra", 5 }, { "Hazan", -1 } });
+    EXPECT_EQ(runCardAndOk(id, [&](frmEnrollment& card) { child<QRadioButton>(card, "optWoman")->click(); }),
+        int(QDialog::Accepted));
+    for (const char* column : { "Gender", "KoreTora", "KoreAftra", "Hazan" })
+        EXPECT_EQ(member(id, column).toInt(), 0) << column;
+}
+
 // A stored spouse the card's list cannot show (the member himself, a number that names no member, one
 // beyond a whole number), of a family head or of a member who heads none: the card opens showing no
 // spouse, names the stored value in its notice, and an OK without a change keeps it as stored, where

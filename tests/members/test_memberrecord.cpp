@@ -140,16 +140,24 @@ TEST_F(MemberRecordTest, BirthInAdarOfACommonYearIsMonth13AndAnEmptiedBirthClear
         EXPECT_FALSE(member(id, c).isValid()) << c;
 }
 
+// Disabled honour boxes store False once the member is made a woman; a woman's stored roles stay as
+// stored while her gender is left as read.
 TEST_F(MemberRecordTest, DisabledHonourBoxesStoreFalse)
 {
-    const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "Gender", 0 }, { "KoreTora", -1 } });
+    const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "Gender", -1 }, { "KoreTora", -1 } });
     MemberDraft d = loadMember(*m_db, id);
     EXPECT_TRUE(d.koreTora);
+    d.man = false;
     d.honourBoxesEnabled = false; // a woman while women take no honours
     d.devarTora = true;
     save(d);
     EXPECT_EQ(member(id, "KoreTora").toInt(), 0);
     EXPECT_EQ(member(id, "DevarTora").toInt(), -1);
+    const long long woman = addMember({ { "Family", "A" }, { "FirstName", "C" }, { "Gender", 0 }, { "KoreTora", -1 } });
+    MemberDraft w = loadMember(*m_db, woman);
+    w.honourBoxesEnabled = false;
+    save(w);
+    EXPECT_EQ(member(woman, "KoreTora").toInt(), -1);
 }
 
 TEST_F(MemberRecordTest, FamilyAndSpouseLinksFollowTheSave)
