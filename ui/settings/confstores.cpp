@@ -272,11 +272,18 @@ void ConfSynagogueStore::save(const SynagogueDetails& details, bool logoChanged)
         }
         if (logoChanged)
             row.setValue(QStringLiteral("Logo"), details.logo);
-        row.setValue(QStringLiteral("AmotaName"), details.amotaName);
-        row.setValue(QStringLiteral("AmotaID"), details.amotaId);
-        row.setValue(QStringLiteral("MalkarID"), details.malkarId);
-        row.setValue(QStringLiteral("Telephone"), details.telephone);
-        row.setValue(QStringLiteral("Fax"), details.fax);
+        // A box that shows the column as stored (a Null as empty) leaves it as stored: an OK without a
+        // change writes no empty text over a Null.
+        const bool added = row.editMode() == db::Recordset::EditMode::AddNew;
+        const auto setText = [&](const QString& column, const QString& text) {
+            if (added ? !text.isEmpty() : mdlDB::strClearNull(row.value(column)) != text)
+                row.setValue(column, text);
+        };
+        setText(QStringLiteral("AmotaName"), details.amotaName);
+        setText(QStringLiteral("AmotaID"), details.amotaId);
+        setText(QStringLiteral("MalkarID"), details.malkarId);
+        setText(QStringLiteral("Telephone"), details.telephone);
+        setText(QStringLiteral("Fax"), details.fax);
         row.Update();
         row.Close();
         transaction.commit();

@@ -41,7 +41,7 @@ public:
     virtual SynagogueDetails load() = 0;
     virtual SynagogueFieldSizes fieldSizes() = 0;
     // Edits the first row (adds it when the table is empty) and has the configuration rebuild its
-    // organisation texts; the logo path is written only when it changed. Throws when the row
+    // organisation texts; the logo path, and a text, is written only when it changed. Throws when the row
     // cannot be stored; the row then stays as it was.
     virtual void save(const SynagogueDetails& details, bool logoChanged) = 0;
     // The folder where the logo file is kept.

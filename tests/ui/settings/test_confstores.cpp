@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,6 +191,49 @@ TEST_F(ConfStoresTest, SynagogueDetailsAddTheRowThenEditIt)
     EXPECT_EQ(column("Select Count(*) from SynagogueInfo"), QVariantList { 1 });
     EXPECT_EQ(column("Select Fax from SynagogueInfo"), QVariantList { "04-1" });
     EXPECT_EQ(column("Select Logo from SynagogueInfo"), QVariantList { QVariant() }) << "the logo was not touched";
+}
+
+// The synagogue details opened by their command and saved from a timer without a change leave the
+// row as stored: a Null text stays Null (its box shows it empty), a stored text with spaces stays as
+// it was. A box the user types in is written alone.
+TEST_F(ConfStoresTest, SynagogueDetailsSavedWithoutAChangeLeaveTheRowAsStored)
+{
+    const auto save = [this](const std::function<void(frmSettingSynaguge&)>& act) {
+        QTimer::singleShot(0, [act] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmSettingSynaguge*>(w); dialog && dialog->isVisible()) {
+                    act(*dialog);
+                    dialog->saveButton()->click();
+                }
+        });
+        settingsdialogs::ShowSynagogueDetails(*conf, *database, nullptr);
+    };
+    const auto row = [this] {
+        return column("SELECT quote(Logo) || ',' || quote(AmotaName) || ',' || quote(AmotaID) || ',' || "
+                      "quote(MalkarID) || ',' || quote(Telephone) || ',' || quote(Fax) FROM SynagogueInfo")
+            .value(0)
+            .toString();
+    };
+    const char* const stored[] = {
+        "NULL, NULL, NULL, NULL, NULL, NULL",
+        "'pic/nologo.bmp', 'Ohel', ' 0042 ', '580-123', '02-1234567 ', NULL",
+        "NULL, '', '', NULL, '', NULL",
+    };
+    for (const char* values : stored) {
+        SCOPED_TRACE(values);
+        database->Execute("DELETE FROM SynagogueInfo");
+        database->Execute(
+            QStringLiteral("INSERT INTO SynagogueInfo (Logo, AmotaName, AmotaID, MalkarID, Telephone, Fax) VALUES (%1)")
+                .arg(values));
+        const QString before = row();
+        save([](frmSettingSynaguge&) {});
+        EXPECT_EQ(row().toStdString(), before.toStdString());
+    }
+    // A box the user types in is written; the Null boxes left stay Null.
+    database->Execute("DELETE FROM SynagogueInfo");
+    database->Execute("INSERT INTO SynagogueInfo (Logo) VALUES (NULL)");
+    save([](frmSettingSynaguge& dialog) { dialog.faxBox()->setText("04-1"); });
+    EXPECT_EQ(row().toStdString(), "NULL,NULL,NULL,NULL,NULL,'04-1'");
 }
 
 TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
