@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
+#include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
 
@@ -31,6 +32,8 @@ const QString kRepSelected = QStringLiteral("RepSelectedCol");
 const QString kRepSelectedDefaults = QStringLiteral("RepSelectedColDefaults");
 const QString kTblSelected = QStringLiteral("TblSelectedCol");
 const QString kTblSelectedDefaults = QStringLiteral("TblSelectedColDefaults");
+// A stored column choice that is no list of column numbers: shown as the defaults, told.
+constexpr int kUnreadColumnChoice = 4761;
 // The keys of the candidate counts of the turn groups 0-3.
 constexpr const char* kCandidateCountKeys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
 
@@ -175,7 +178,18 @@ void clsAppConf::LoadTblColumnsSel()
         bool useDefaults = grid.shown->isEmpty();
         for (const auto& [key, list] : { std::pair { shownKey, grid.shown }, std::pair { hiddenKey, grid.hidden } }) {
             if (!useDefaults && !unknownItems(*list, nullptr).isEmpty()) {
-                logMalformed(kTblSelected, key, list->toText(), QStringLiteral("the default columns"));
+                const QString stored = iniText(kTblSelected, key);
+                logMalformed(kTblSelected, key, stored, QStringLiteral("the default columns"));
+                // Told as every setting the program cannot read is; the stored choice stays in the file
+                // until the user chooses the columns.
+                QString told = mdlParashot::GetResString(kUnreadColumnChoice);
+                if (told.isEmpty())
+                    told = QStringLiteral(
+                        "%%%2 %%%1 = %%%3 is no list of column numbers; the default columns are shown");
+                const QString subjects[] = { key, kTblSelected, stored };
+                for (int n = 1; n <= 3; ++n)
+                    told = mdlGUI::FillSubject(told, subjects[n - 1], n);
+                m_settingNotices.append(mdlGUI::UserText::composed(told));
                 useDefaults = true;
             }
         }
@@ -504,4 +518,13 @@ void clsAppConf::SaveStickersReportSettings()
         values.append({ labelsheet::labelSheetKey(setting), m_labelSheet[setting] });
     values.append({ QStringLiteral("StickRepWidth"), m_sStickRepHorDist });
     m_iniFile.storeValues(kCustomization, values, "The label sheet settings");
+}
+
+void clsAppConf::SaveLabelSheetSettings(const QList<int>& settings)
+{
+    QList<std::pair<QString, QString>> values;
+    for (int setting : settings)
+        values.append({ labelsheet::labelSheetKey(setting), m_labelSheet[setting] });
+    if (!values.isEmpty())
+        m_iniFile.storeValues(kCustomization, values, "The label sheet settings");
 }

@@ -186,6 +186,9 @@ public:
     void ReInitializeStickersReportSettings();
     // Writes the label sheet settings to the INI file; throws FileError when they cannot be written.
     void SaveStickersReportSettings();
+    // Writes only the given label sheet settings (by labelsheet index) to the INI file, the others left
+    // as the file holds them; throws FileError when they cannot be written.
+    void SaveLabelSheetSettings(const QList<int>& settings);
     // The label sheet's settings as stored texts (labelsheet::LabelSheetSettingIndex), kept for the run.
     const labelsheet::LabelSheetTexts& labelSheet() const { return m_labelSheet; }
     QString labelSheetText(labelsheet::LabelSheetSettingIndex setting) const { return m_labelSheet[setting]; }

@@ -214,7 +214,9 @@ void frmSelectTblColumns::OKButton_Click()
         mdlGUI::MsgBoxEx(mdlParashot::GetResString(1912), flags, mdlParashot::GetResString(11));
         return;
     }
-    if (saveColumns)
+    // An OK without a change writes nothing: a stored choice the list could not read, or none, stays
+    // as stored.
+    if (saveColumns && (*m_selected != m_openingSelected || *m_available != m_openingAvailable))
         saveColumns(m_eViewType);
     m_wasCancelled = false;
     accept();

@@ -13,7 +13,7 @@ class QPushButton;
 
 // The column chooser: moves the columns of a list window between its shown and hidden sets, orders
 // the shown ones, resets to the defaults. It edits the caller's two sets in place; OK saves them
-// through the save handler, Cancel puts them back as they were when the dialog opened.
+// through the save handler when they changed, Cancel puts them back as they were when the dialog opened.
 class frmSelectTblColumns : public QDialog
 {
     Q_OBJECT

@@ -19,9 +19,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 using mdlGUI::placeTwips;
 using mdlParashot::GetResString;
@@ -43,10 +45,13 @@ const std::array<reportlayout::LabelSheetSetting, reportlayout::kLabelSheetSetti
 
 // A stored label value as the whole number the labels layout would use for it: a text that is no
 // number, or a number that the sheet cannot hold, shows the setting's default.
-int wholeValue(const QString& text, reportlayout::LabelSheetSettingIndex setting)
+int wholeValue(const QString& text, reportlayout::LabelSheetSettingIndex setting, QString* notice = nullptr)
 {
-    return reportlayout::roundTwips(reportlayout::labelSheetValue(sheetSettings()[setting], text));
+    return reportlayout::roundTwips(reportlayout::labelSheetValue(sheetSettings()[setting], text, notice));
 }
+
+// What the dialog tells of the stored values it shows as their defaults, after the notice of each.
+constexpr int kShownAsDefault = 4760;
 
 QSpinBox* upDown(QWidget* parent, const char* name, int minimum, int maximum)
 {
@@ -166,8 +171,19 @@ frmFormatStickers::frmFormatStickers(clsAppConf& conf, QWidget* parent)
         m_cmdStickRight->setIcon(left);
     }
     mdlGUI::ApplyFormFonts(this);
-    for (int setting = 0; setting < reportlayout::kLabelSheetSettings; ++setting)
-        m_values[setting] = wholeValue(m_conf.labelSheet()[setting], reportlayout::LabelSheetSettingIndex(setting));
+    // A stored value the sheet cannot hold, or no number, is shown as its default and told once the
+    // dialog shows.
+    QStringList notices;
+    for (int setting = 0; setting < reportlayout::kLabelSheetSettings; ++setting) {
+        QString notice;
+        m_values[setting]
+            = wholeValue(m_conf.labelSheet()[setting], reportlayout::LabelSheetSettingIndex(setting), &notice);
+        if (!notice.isEmpty())
+            notices << notice;
+    }
+    m_shown = m_values;
+    if (!notices.isEmpty())
+        m_notice = (notices << GetResString(kShownAsDefault)).join(QStringLiteral("\r\n"));
     const int pitch = m_values[reportlayout::kVerticalPitch], internal = m_values[reportlayout::kInternalTopOffset];
     m_upDownHeight->setValue(pitch);
     m_upDownIntHeight->setValue(internal);
@@ -212,12 +228,30 @@ void frmFormatStickers::applyPreset(int pitch, int top, int left, int internal)
 
 void frmFormatStickers::confirm()
 {
+    // Only a value the user changed is stored: one left as shown stays as the file holds it (a number
+    // not whole, or one the sheet cannot hold, as well).
+    QList<int> changed;
     for (int setting = 0; setting < reportlayout::kLabelSheetSettings; ++setting)
-        m_conf.setLabelSheetText(reportlayout::LabelSheetSettingIndex(setting), QString::number(m_values[setting]));
+        if (m_values[setting] != m_shown[setting]) {
+            m_conf.setLabelSheetText(reportlayout::LabelSheetSettingIndex(setting), QString::number(m_values[setting]));
+            changed << setting;
+        }
     // The offsets chosen are in force for this run even when the settings file does not take them.
-    mdlGUI::StoreSettingsForRun(
-        QStringLiteral("frmFormatStickers :: OKButton"), { [this] { m_conf.SaveStickersReportSettings(); } });
+    if (!changed.isEmpty())
+        mdlGUI::StoreSettingsForRun(QStringLiteral("frmFormatStickers :: OKButton"),
+            { [this, changed] { m_conf.SaveLabelSheetSettings(changed); } });
     accept();
+}
+
+void frmFormatStickers::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_notice.isEmpty())
+        return;
+    // Told over the shown dialog, once.
+    QTimer::singleShot(0, this, [this, notice = std::exchange(m_notice, QString())] {
+        mdlGUI::MsgBoxEx(notice, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11));
+    });
 }
 
 void frmFormatStickers::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QRect>
+#include <QString>
 
 #include <array>
 
@@ -16,8 +17,10 @@ class QSpinBox;
 
 // The label sheet offsets: moves the labels of the label report up, down, left and right, sets the
 // distance from label to label and the offset of the text inside a label, with a preview of eight
-// labels and two presets. OK stores the four values (whole twips, as text) in the configuration
-// object and the INI file; Cancel stores nothing. Esc does nothing here: only the buttons close it.
+// labels and two presets. OK stores the values the user changed (whole twips, as text) in the
+// configuration object and the INI file, and nothing else; Cancel stores nothing. A stored value the
+// sheet cannot hold, or no number, is shown as its default and told when the dialog shows. Esc does nothing here: only
+// the buttons close it.
 class frmFormatStickers : public QDialog
 {
     Q_OBJECT
@@ -48,6 +51,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void redraw();
@@ -56,6 +60,8 @@ private:
 
     clsAppConf& m_conf;
     std::array<int, labelsheet::kLabelSheetSettings> m_values {}; // by labelsheet::LabelSheetSettingIndex
+    std::array<int, labelsheet::kLabelSheetSettings> m_shown {}; // the values as the dialog opened with them
+    QString m_notice; // the stored values shown as their defaults, told when the dialog shows
     bool m_previewReady = false;
     QRect m_stickerLaidOut[8];
     QRect m_stickerNow[8];

@@ -355,6 +355,26 @@ TEST_F(AppConfTest, GridColumnsComeFromTheUserOrTheDefaults)
     EXPECT_EQ(after.readAll(), before);
 }
 
+// A stored column choice the program cannot read (an item with a blank) is told as a setting notice,
+// naming the key and what it holds, and the list shows the defaults; reading writes nothing.
+TEST_F(AppConfTest, AnUnreadableColumnChoiceIsToldAndKept)
+{
+    const QByteArray stored = "[TblSelectedColDefaults]\nMembersSel='0,1,2'\nMembersAv='3,4'\n"
+                              "[TblSelectedCol]\nMembersSel='0, 1,2,02,99,3'\nMembersAv='7'\n";
+    writeIni(stored);
+    auto conf = started();
+    EXPECT_EQ(conf->m_oMembersSelCol.keys(), QStringList({ "0", "1", "2" }));
+    EXPECT_EQ(conf->m_oMembersAvCol.keys(), QStringList({ "3", "4" }));
+    const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+    ASSERT_EQ(notices.size(), 1);
+    const QString told = notices[0].text();
+    EXPECT_TRUE(told.contains(QLatin1String("MembersSel"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(mdlGUI::IsolatedSubject(QStringLiteral("0, 1,2,02,99,3")))) << told.toStdString();
+    QFile after(m_iniPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), stored);
+}
+
 TEST_F(AppConfTest, ReportColumnLists)
 {
     writeIni("[RepSelectedColDefaults]\n"

@@ -86,8 +86,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // database path in the settings file read only in part at start, and one of such a path shown
     // in the settings, and one of a chosen file that could not be copied into the program's folder,
     // and two of a database path longer than the database engine opens (at its opening and in the
-    // settings)
-    EXPECT_EQ(table.size(), 1159);
+    // settings), and one of label-sheet settings a dialog shows as their defaults and one of a column
+    // choice that cannot be read
+    EXPECT_EQ(table.size(), 1161);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -16,6 +16,7 @@
 #include "ui/commandids.h"
 #include "ui/controlhelpers.h"
 #include "ui/frmmain.h"
+#include "ui/frmselecttblcolumns.h"
 #include "ui/frmshortcutbar.h"
 #include "ui/mirror.h"
 #include "ui/startupwindows.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -433,15 +435,20 @@ TEST_F(MainWindowTest, ColumnChooserAppliesOnlyAfterOk)
     services.saveColumnChoice = [&](ViewType view) { saved = view; };
     main = loaded();
     IListWindow* list = main->activeListWindow();
-    const auto runChooser = [&](bool ok) {
-        QTimer::singleShot(0, [ok] {
+    const auto runChooser = [&](bool ok, bool change = false) {
+        QTimer::singleShot(0, [ok, change] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<frmSelectTblColumns*>(w); dialog && dialog->isVisible()) {
+                    if (change) {
+                        dialog->lstSelectedCol()->setCurrentRow(0);
+                        dialog->lstSelectedCol()->item(0)->setSelected(true);
+                        dialog->cmdMoveDown_Click();
+                    }
                     if (ok)
                         QMetaObject::invokeMethod(
                             dialog, [dialog] { dialog->findChild<QPushButton*>("OKButton")->click(); });
                     else
-                        dialog->reject();
+                        dialog->cmdCancel_Click();
                 }
         });
         main->ExecuteCommand(ID_SELECTCOLUMNS);
@@ -449,10 +456,15 @@ TEST_F(MainWindowTest, ColumnChooserAppliesOnlyAfterOk)
     journal.calls.clear();
     runChooser(false);
     EXPECT_TRUE(journal.calls.isEmpty());
+    // An OK without a change applies the choice and writes nothing.
     runChooser(true);
     EXPECT_EQ(journal.calls, QStringList { "ApplyRColInfo(1)" });
-    EXPECT_EQ(saved, ViewType::Members);
+    EXPECT_FALSE(saved.has_value()) << "an OK without a change writes nothing";
     EXPECT_EQ(list->SelColumns()->keys(), (QStringList { "0", "1" }));
+    // A changed choice is written.
+    runChooser(true, true);
+    EXPECT_EQ(saved, ViewType::Members);
+    EXPECT_EQ(list->SelColumns()->keys(), (QStringList { "1", "0" }));
 }
 
 TEST_F(MainWindowTest, ModalCommandsOpenTheirDialogs)

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -117,7 +118,7 @@ TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
     }
     gblnRTL = true;
 
-    // A preset then Cancel stores nothing; a preset then OK stores its four values and keeps the fifth.
+    // A preset then Cancel stores nothing; a preset then OK stores its four values and no other.
     {
         frmFormatStickers dialog(*g_oAppConf);
         dialog.cmdReset1()->click();
@@ -133,11 +134,12 @@ TEST_F(LayoutDialogsTest, LabelOffsetsMoveThePreviewAndOkStoresThem)
     EXPECT_EQ(ini("StickRepTopOffset"), QStringLiteral("280"));
     EXPECT_EQ(ini("StickRepLeftOffset"), QStringLiteral("-1"));
     EXPECT_EQ(ini("StickRepInternalTopOffset"), QStringLiteral("174"));
-    EXPECT_EQ(ini("StickRepWidth"), QStringLiteral("77"));
+    EXPECT_EQ(ini("StickRepWidth"), QString()) << "the dialog writes none but its own settings";
 }
 
 // A stored label value that the sheet cannot hold shows as the value the labels layout uses for it,
-// its default, and the up-downs offer only what the sheet can hold; OK then stores what is shown.
+// its default, and the up-downs offer only what the sheet can hold; an OK without a change stores
+// nothing.
 TEST_F(LayoutDialogsTest, LabelOffsetsTheSheetCannotHoldShowTheirDefaults)
 {
     g_oAppConf->setLabelSheetText(labelsheet::kTopOffset, QStringLiteral("-5"));
@@ -154,10 +156,68 @@ TEST_F(LayoutDialogsTest, LabelOffsetsTheSheetCannotHoldShowTheirDefaults)
     EXPECT_EQ(dialog.UpDownIntHeight()->minimum(), 0);
     EXPECT_EQ(dialog.UpDownIntHeight()->maximum(), 1878);
     dialog.OKButton()->click();
-    EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("0"));
-    EXPECT_EQ(ini("StickRepTopOffset"), QStringLiteral("301"));
-    EXPECT_EQ(ini("StickRepLeftOffset"), QStringLiteral("120"));
-    EXPECT_EQ(ini("StickRepInternalTopOffset"), QStringLiteral("100"));
+    for (const char* key : { "StickRepHeight", "StickRepTopOffset", "StickRepLeftOffset", "StickRepInternalTopOffset" })
+        EXPECT_EQ(ini(key), QString()) << key;
+    EXPECT_EQ(g_oAppConf->labelSheetText(labelsheet::kVerticalPitch), QStringLiteral("-1000000"));
+}
+
+// The label sheet settings as the file holds them, opened by the wizard's command and closed with OK
+// from a timer: a value the sheet cannot hold or no number is told in Hebrew, naming the setting and
+// its range, once the dialog shows; an OK without a change leaves the file byte for byte (a number not
+// whole, or written with leading zeros, as well), and a value the user changes is written alone.
+TEST_F(LayoutDialogsTest, StoredLabelOffsetsAreToldAndAnOkWithoutAChangeWritesNothing)
+{
+    gblnRTL = true;
+    const QString file = m_ini.filePath();
+    const auto bytes = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    {
+        QFile write(file);
+        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+        write.write("[ReportCustomization]\nStickRepTopOffset='12.75'\nStickRepLeftOffset='0042'\n"
+                    "StickRepHeight='99999'\nStickRepInternalTopOffset='abc'\n");
+    }
+    m_ini.Initialize(file, true, true);
+    g_oAppConf->ReInitializeStickersReportSettings();
+    const QByteArray before = bytes();
+    testsupport::ScriptedMsgBox boxes;
+    const auto run = [](const std::function<void(frmFormatStickers&)>& act) {
+        whenOpen<frmFormatStickers>([act](frmFormatStickers& dialog) {
+            // Once the dialog's own notice has been told.
+            QTimer::singleShot(0, &dialog, [act, &dialog] {
+                act(dialog);
+                dialog.OKButton()->click();
+            });
+            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }));
+        });
+        reportlayout::showLabelOffsets(nullptr, *g_oAppConf);
+    };
+    run([](frmFormatStickers& dialog) {
+        EXPECT_EQ(dialog.topOffset(), 13);
+        EXPECT_EQ(dialog.leftOffset(), 42);
+        EXPECT_EQ(dialog.UpDownHeight()->value(), 0);
+        EXPECT_EQ(dialog.UpDownIntHeight()->value(), 100);
+    });
+    ASSERT_EQ(boxes.prompts.size(), 1) << boxes.prompts.join(" | ").toStdString();
+    const QString told = boxes.prompts[0];
+    for (const char* named :
+        { "StickRepHeight", "99999", "-1878", "14740", "StickRepInternalTopOffset", "abc", "1878" })
+        EXPECT_TRUE(told.contains(QLatin1String(named))) << named << ": " << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("StickRepTopOffset"))) << "a number not whole is no fault";
+    EXPECT_TRUE(told.endsWith(mdlParashot::GetResString(4760)));
+    EXPECT_TRUE(told.contains(QRegularExpression(QStringLiteral("[א-ת]")))) << "the notice is Hebrew";
+    screenshotMessage(told, mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), mdlParashot::GetResString(11),
+        QStringLiteral("label-sheet-settings-shown-as-default"));
+    EXPECT_EQ(bytes(), before);
+    // A value the user changes is written alone.
+    run([](frmFormatStickers& dialog) { dialog.UpDownIntHeight()->setValue(150); });
+    EXPECT_EQ(ini("StickRepInternalTopOffset"), QStringLiteral("150"));
+    EXPECT_EQ(ini("StickRepTopOffset"), QStringLiteral("12.75"));
+    EXPECT_EQ(ini("StickRepLeftOffset"), QStringLiteral("0042"));
+    EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("99999"));
+    EXPECT_FALSE(bytes().contains("StickRepWidth"));
 }
 
 TEST_F(LayoutDialogsTest, AccountingSummaryOptionsKeepOnlyTheFourBlocks)
