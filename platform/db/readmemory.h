@@ -14,14 +14,6 @@ namespace db {
 // read, so that its pages do not stay in the process's memory.
 void releaseReadMemory(Database& database);
 
-// While it lives, the reads and writes of one database of the connection keep few of its pages in
-// memory: its page cache holds a couple of megabytes and its file is not mapped, so that a table
-// read or written once from start to end (a report's working table and the sources of its fill, a
-// check of every page) leaves no copy of its pages behind it; the system keeps the file's pages for
-// a read again, and a write transaction's changed pages beyond the cache go to the file's journal
-// and the file before the commit. It begins by giving back what the
-// connection holds of the files (releaseReadMemory), and the database's cache and mapping are as
-// before once it ends. Inside a read transaction it leaves the transaction open.
 // Writes the pages that the write transaction open on the database's connection has changed to
 // their files, so that the commit has little left to write: a transaction that changes hundreds of
 // megabytes, written out as it goes and its file synced (syncToDisk) between, commits in a moment,
@@ -30,10 +22,19 @@ void releaseReadMemory(Database& database);
 // restores every one. Nothing is written while another connection reads the file (the commit then
 // writes the pages). Throws DbError when a write fails; the transaction is then to be rolled back.
 void writeOutChanges(Database& database);
+
 // Brings what was written to the database's file to the disk, as the commit would. Throws DbError
 // when the system fails to.
 void syncToDisk(Database& database);
 
+// While it lives, the reads and writes of one database of the connection keep few of its pages in
+// memory: its page cache holds a couple of megabytes and its file is not mapped, so that a table
+// read or written once from start to end (a report's working table and the sources of its fill, a
+// check of every page) leaves no copy of its pages behind it; the system keeps the file's pages for
+// a read again, and a write transaction's changed pages beyond the cache go to the file's journal
+// and the file before the commit. It begins by giving back what the
+// connection holds of the files (releaseReadMemory), and the database's cache and mapping are as
+// before once it ends. Inside a read transaction it leaves the transaction open.
 class OneTimeRead
 {
 public:
