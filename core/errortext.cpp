@@ -303,6 +303,10 @@ QString userErrorText(const std::exception& e, const QString& file)
     // Without the language library the engine's text is all there is to say.
     if (!isTranslated(translated))
         return own;
+    // The data layer's own words for a cause the UI text tells whole (a path longer than the engine
+    // opens, a path that names no regular file) are no engine's text: the UI text alone, once.
+    if (textId == kPathTooLongToOpen || textId == kNotADatabaseFile)
+        return translated;
     // The data layer's own words for a replaced file, before the engine's reason, are said in the UI
     // language as well; the engine's reason follows them as it is.
     QString detail = own;

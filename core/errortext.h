@@ -14,7 +14,9 @@ namespace mdlDB {
 // missing file, a file that is no database of the program or is damaged, a read-only file or folder,
 // a locked database, a full disk, a failed read or write of the disk, a text longer than its field)
 // read in the UI language and name the file or the field; the engine's own text follows after a
-// blank line, for the log and for support. Any other failure gives its own text. file names the
+// blank line, for the log and for support; a cause that the data layer tells in its own words (a path
+// longer than the engine opens, a path that names no regular file) reads in the UI language alone.
+// Any other failure gives its own text. file names the
 // file concerned when the failure does not (the main database when both are empty).
 // A damaged database (DamagedDatabase) is told with what restores it, the count of its problems and
 // the first of them; a database file replaced or removed under the open connection is told so, naming

@@ -144,7 +144,8 @@ QString fileInsideBin(const QString& path)
 }
 
 // Loads the language library of the default UI language for the notices that start-up gives before
-// the settings name the language, when no library is loaded yet; InitTamrel replaces it.
+// the settings name the language, when no library is loaded yet, and the toolkit's own texts of that
+// language, so that a notice's buttons speak the language of its text; InitTamrel replaces both.
 void useDefaultLanguageForNotices()
 {
     if (g_hLangDll)
@@ -152,6 +153,8 @@ void useDefaultLanguageForNotices()
     g_hLangDll = platform::win::LoadLibrary(
         fileInsideBin(g_sProgramFolder + QStringLiteral("/bin/") + kDefaultLanguageCode + QStringLiteral(".dll")));
     gblnRTL = kDefaultLanguageCode == QStringLiteral("HEB");
+    if (g_hLangDll)
+        platform::win::loadToolkitTexts(kDefaultLanguageCode);
 }
 
 [[noreturn]] void missingStep(const char* what)
@@ -404,9 +407,15 @@ bool InitTamrel()
 
 void TellConnectionFailure(const QString& reason)
 {
+    // Under the program's title, as every other notice of the start; its name in Latin letters where no
+    // language library gives it.
+    constexpr int kProgramTitle = 11;
+    QString title = mdlParashot::GetResString(kProgramTitle);
+    if (title.isEmpty())
+        title = QStringLiteral("TheTamrel");
     mdlGUI::MsgBoxEx(
         QStringLiteral("Error connecting to DB") + (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason),
-        mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), QStringLiteral("TheTamrel"));
+        mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), title);
 }
 
 namespace {

@@ -102,7 +102,8 @@ bool CheckDatabasesBeforeWriting(QString* failure);
 std::unique_ptr<DatabaseCheck> StartDatabaseCheck(QString* failure);
 bool ConcludeDatabaseCheck(DatabaseCheck& check, QString* failure);
 // The start-up's message for databases that cannot be opened or are damaged, after "Error
-// connecting to DB"; reason names the file.
+// connecting to DB", under the program's title (UI text 11) as every notice of the start; reason
+// names the file.
 void TellConnectionFailure(const QString& reason);
 // The start-up initialisation; true when the main window may be created. Throws VbError(-1, reason)
 // after logging "Init tamrel failed, reason: ..." when a step fails with an error.

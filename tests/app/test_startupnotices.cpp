@@ -9,6 +9,7 @@
 #include "core/fileerror.h"
 #include "core/texts.h"
 #include "platform/com/registry.h"
+#include "platform/db/database.h"
 #include "platform/win/module.h"
 #include "platform/win/msgboxdialog.h"
 #include "tests/support/application.h"
@@ -17,8 +18,11 @@
 #include "tests/support/standin.h"
 #include "tests/ui/screenshot.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QMessageBox>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -32,6 +36,17 @@ protected:
         StartupFixture::SetUp();
         m_savedRegistry = com::registry::path();
         wireStartupSteps(mdlMain::startupSteps());
+        // The buttons of each box as the program's own box shows them at that moment, in the language
+        // of the toolkit's texts then loaded.
+        m_boxes.answer = [this](const QString& prompt, int style) {
+            QMessageBox box;
+            platform::win::setUpMessageBox(box, prompt, style, QString());
+            QStringList texts;
+            for (const QAbstractButton* button : box.buttons())
+                texts << button->text();
+            m_buttonTexts << texts;
+            return mdlGUI::defaultButtonOf(style);
+        };
     }
     void TearDown() override
     {
@@ -44,6 +59,7 @@ protected:
     void expectEndedWithNotice(const std::function<QString()>& notice, const QString& picture)
     {
         m_boxes.prompts.clear();
+        m_buttonTexts.clear();
         m_boxes.styles.clear();
         m_boxes.titles.clear();
         QElapsedTimer clock;
@@ -64,12 +80,19 @@ protected:
         ASSERT_EQ(m_boxes.prompts, QStringList { expected });
         EXPECT_EQ(m_boxes.styles[0], mdlGUI::vbCritical | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading);
         EXPECT_EQ(m_boxes.titles[0], title);
+        // Its button speaks the language of its text, as every other box's does.
+        ASSERT_EQ(m_buttonTexts.size(), 1);
+        for (const QString& button : m_buttonTexts[0])
+            EXPECT_TRUE(
+                std::any_of(button.begin(), button.end(), [](QChar c) { return c >= u'\u05D0' && c <= u'\u05EA'; }))
+                << "in Hebrew: " << button.toStdString();
         screenshotMessage(m_boxes.prompts[0], m_boxes.styles[0], m_boxes.titles[0], picture);
         mdlMain::resetForTests();
         gblnRTL = false;
     }
 
     std::string m_savedRegistry;
+    QList<QStringList> m_buttonTexts;
 };
 
 } // namespace
@@ -186,6 +209,48 @@ TEST_F(StartupNotices, ASettingsFileThatCannotBeReadEndsTheStart)
             },
             c.picture);
     }
+    // A link to a device that takes every write: no regular file either, told in Hebrew with a Hebrew
+    // button, before the settings could name the language.
+    QFile::remove(iniPath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), iniPath()));
+    expectEndedWithNotice(
+        [&] { return mdlGUI::FillPath(mdlParashot::GetResString(4001), iniPath(), 1); }, "settings-link-to-dev-full");
+}
+
+// An installation folder so deep that its own database's path is longer than the engine opens ends the
+// start with "Error connecting to DB" and its cause once, in Hebrew, naming the file and the limit, under
+// the program's title: the data layer's English words for the same cause stay in the log.
+TEST_F(StartupNotices, AnInstallationTooDeepForItsDatabaseIsToldOnceInHebrew)
+{
+    const qsizetype longest = db::longestFilePathBytes();
+    const QByteArray database = "/db/info1.tmr";
+    // Folders of Hebrew letters (two bytes each) until the database's path is one byte too long.
+    QString folder = path("deep");
+    for (qsizetype left = longest + 1 - database.size() - folder.toUtf8().size(); left > 0;) {
+        const qsizetype part = left <= 201 ? left : (left - 201 == 1 ? 199 : 201);
+        folder += u'/' + QString((part - 1) / 2, QChar(0x05E9)) + ((part - 1) % 2 ? QStringLiteral("d") : QString());
+        left -= part;
+    }
+    const QString main = folder + QString::fromLatin1(database);
+    ASSERT_EQ(main.toUtf8().size(), longest + 1);
+    for (const char* sub : { "/bin", "/conf/ReportControlSettings", "/db", "/pic" })
+        ASSERT_TRUE(QDir().mkpath(folder + sub));
+    for (const char* file : { "bin/HEB.dll", "bin/Kadrix.so", "db/info1.tmr", "db/info2.tmr" })
+        ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/" + QString::fromLatin1(file), folder + u'/' + file)) << file;
+    QFile ini(folder + "/conf/Tamrel.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Installation]\nLanguageCode='HEB'\n");
+    ini.close();
+    g_sProgramFolder = folder;
+    com::registry::setPath(path("config/TheTamrel/registry.ini").toStdString());
+    expectEndedWithNotice(
+        [&] {
+            return "Error connecting to DB\r\n\r\n"
+                + mdlGUI::FillSubject(
+                    mdlGUI::FillPath(mdlParashot::GetResString(4731), main, 1), QString::number(longest), 2);
+        },
+        "start-installation-too-deep");
+    g_sProgramFolder = path("prog");
 }
 
 // Numbers of the settings file outside their range are told once each at the start, in Hebrew, naming

@@ -744,8 +744,6 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
         { [] { throw db::DbError("disk I/O error", 266); }, ui(4045, "/data/info1.tmr"), "disk I/O error" },
         { [] { throw db::DbError("Could not find file '/x/info2.tmr'."); }, ui(3950, "/x/info2.tmr"),
             "Could not find file" },
-        { [] { throw db::DbError("Not a regular file: '/x/info2.tmr'."); }, ui(3998, "/x/info2.tmr"),
-            "Not a regular file" },
         { [] {
              throw db::DbError("The field is too small to accept the amount of data you attempted to add. Try "
                                "inserting or pasting less data. (Family)");
@@ -766,7 +764,8 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
         }
     }
     // A failure of our own is told in the UI language alone, its English text left to the log: a file
-    // not written, by its cause or as a file not read or written, and a number beyond its field.
+    // not written, by its cause or as a file not read or written, a number beyond its field, and a
+    // database path the data layer did not give the engine.
     const struct
     {
         std::function<void()> raise;
@@ -788,6 +787,14 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
             ui(3952, "/c/Tamrel.ini") },
         { [] { vb::CLng(QVariant(qint64(5000000000))); },
             mdlGUI::FillSubject(mdlParashot::GetResString(4310), "5000000000", 1) },
+        // The data layer's own words for a path the engine is not given, whose cause the UI text tells.
+        { [] { throw db::DbError("Not a regular file: '/x/info2.tmr'."); }, ui(3998, "/x/info2.tmr") },
+        { [] {
+             throw db::DbError(
+                 QStringLiteral("The path of the database file is longer than the 504 bytes the engine opens: '/x/y'."),
+                 14);
+         },
+            mdlGUI::FillSubject(ui(4731, "/x/y"), QString::number(db::longestFilePathBytes()), 2) },
     };
     for (const auto& c : own) {
         SCOPED_TRACE(c.expected.toStdString());
