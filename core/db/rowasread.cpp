@@ -49,8 +49,10 @@ QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const
 bool textAsRead(const RowAsRead& asRead, const QString& column, const QString& text)
 {
     const std::optional<QVariant> stored = columnAsRead(asRead, column);
-    return stored && strClearNull(*stored) == text;
+    return stored && textAsStored(*stored, text);
 }
+
+bool textAsStored(const QVariant& stored, const QString& text) { return strClearNull(stored) == text; }
 
 bool checkAsRead(const RowAsRead& asRead, const QString& column, bool checked, bool shownForNoNumber)
 {

@@ -52,6 +52,9 @@ QVariant textOverRowAsRead(const RowAsRead& asRead, const QString& column, const
 // it was and its checks do not judge it (a number that is not whole, or one written with leading zeros,
 // keeps the form it was stored in). False when the row was not read or the column not compared.
 bool textAsRead(const RowAsRead& asRead, const QString& column, const QString& text);
+// Whether a box shows stored, a column's value, as a box shows it (a Null as empty): textAsRead of one
+// value, for a save that compares a box with the row it edits (a new row's columns are Null).
+bool textAsStored(const QVariant& stored, const QString& text);
 
 // Whether a check box (or a pair of option buttons) still shows what its Yes/No column held when the
 // window read its row, read as the windows read one (mdlDB::boolClearNull of the value as read, with

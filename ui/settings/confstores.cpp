@@ -4,6 +4,7 @@
 
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
+#include "core/db/rowasread.h"
 #include "core/fileerror.h"
 #include "core/inifilewrapper.h"
 #include "platform/db/database.h"
@@ -273,10 +274,9 @@ void ConfSynagogueStore::save(const SynagogueDetails& details, bool logoChanged)
         if (logoChanged)
             row.setValue(QStringLiteral("Logo"), details.logo);
         // A box that shows the column as stored (a Null as empty) leaves it as stored: an OK without a
-        // change writes no empty text over a Null.
-        const bool added = row.editMode() == db::Recordset::EditMode::AddNew;
+        // change writes no empty text over a Null, nor an empty box into a new row.
         const auto setText = [&](const QString& column, const QString& text) {
-            if (added ? !text.isEmpty() : mdlDB::strClearNull(row.value(column)) != text)
+            if (!mdlDB::textAsStored(row.value(column), text))
                 row.setValue(column, text);
         };
         setText(QStringLiteral("AmotaName"), details.amotaName);
