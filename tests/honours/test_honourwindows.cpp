@@ -11,6 +11,7 @@
 #include "tests/support/gridclick.h"
 #include "tests/support/pipepartner.h"
 #include "tests/support/scriptedmsgbox.h"
+#include "tests/support/typeover.h"
 #include "tests/support/usersigns.h"
 #include "tests/support/writeprotection.h"
 #include "tests/ui/screenshot.h"
@@ -456,6 +457,58 @@ TEST_F(HonourWindows, AnUnchangedOkOfTheEditorKeepsABlankCommentAsStored)
             EXPECT_EQ(comment.toString().toStdString(), built.toStdString());
         else
             EXPECT_EQ(storedHonourKeys().toStdString(), before.toStdString());
+    }
+}
+
+// The editor's comment typed into as a user types, the keys going to the box the focus is in (all
+// selected, a whole new comment typed over it), under the user's locale: the comment typed is stored,
+// also one that differs from the stored one only by blanks the box showed, and the rest of the row stays
+// as stored; a comment edited and put back as it was leaves the row as stored (a Null too).
+TEST_F(HonourWindows, TheEditorStoresTheCommentTheUserTypesUnderTheUsersLocale)
+{
+    const struct
+    {
+        const char* name;
+        QVariant stored;
+        const char* typed; // nullptr: a key typed and taken back
+        const char* expected; // as SQL quotes it
+    } cases[] = {
+        { "a new comment over an old one", QStringLiteral("old"), "new words", "'new words'" },
+        { "a comment over a Null", QVariant(), "x", "'x'" },
+        { "the comment without the blanks the box showed", QStringLiteral(" words "), "words", "'words'" },
+        { "a comment edited and put back", QStringLiteral("old"), nullptr, "'old'" },
+        { "a Null comment edited and put back", QVariant(), nullptr, "NULL" },
+    };
+    const auto others = [] {
+        return gdbMain
+            ->lookup(QStringLiteral("SELECT quote(MemberID) || '|' || quote(MemberName) || '|' || quote(ParashaID) "
+                                    "|| '|' || quote(AliyaYear) || '|' || quote(AliyaTypeID) || '|' || "
+                                    "quote(AliyaDate) FROM AliyotMgmt"))
+            .value_or(QVariant())
+            .toString()
+            .toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        const auto list = listOfOneHonour(QStringLiteral("Comment=?"), { c.stored });
+        const std::string before = others();
+        bool typed = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            ASSERT_NE(edit, nullptr);
+            typed = c.typed ? testsupport::typeOver(edit->txtComment(), QString::fromUtf8(c.typed))
+                            : testsupport::typeAndTakeBack(edit->txtComment(), QStringLiteral("x"));
+            edit->cmdSave()->click();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        testsupport::doubleClickRow(*list->wndReportControl(), 0);
+        EXPECT_TRUE(typed) << "the keys reached the box";
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "") << "the honour was saved";
+        EXPECT_EQ(gdbMain->lookup(QStringLiteral("Select quote(Comment) from AliyotMgmt"))->toString().toStdString(),
+            c.expected);
+        EXPECT_EQ(others(), before);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/filterterms.h"
 #include "tests/support/gridclick.h"
 #include "tests/support/storedrow.h"
+#include "tests/support/typeover.h"
 #include "windowfixture.h"
 
 #include "core/texts.h"
@@ -1868,6 +1869,76 @@ TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudge
 // A type the user changes stores what the editor shows: a commitment that held a pay date and a due
 // date its type does not use, made a cash payment, stores the pay date the box shows as its due date
 // too, with the pay date's Hebrew day, where the old due date and Null Hebrew columns stayed.
+// Each number box of the money editor typed into as a user types, the keys going to the box the focus
+// is in (all selected, a whole new value typed over it), under the user's locale: the value typed is
+// stored, also one that differs from the stored one only in a form the box showed (leading zeros, a
+// number stored as a real), and a box edited and put back as it was leaves the row as stored.
+TEST_F(LedgerWindowsTest, NumberBoxesStoreWhatTheUserTypesUnderTheUsersLocale)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QString cheque = QStringLiteral("PaymentTypeID=1, CheckNumber='4580', CheckExpirationDate=45400, lng4=12, "
+                                          "banking=3, bank=10, ManualReceiptID='42', lng6=7");
+    const auto stored = [](int id) { return testsupport::storedRow(*gdbMain, "Accountancy", "AccountancyID", id); };
+    const auto addRow = [&](const QString& update) {
+        gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+        const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+        gdbMain->Execute(QStringLiteral("Update Accountancy set CheckExpirationDate=PayDate, MemberName='כהן דן', "
+                                        "lng1=5784, lng2=11, lng3=22, Comment='kept', ")
+            + update);
+        return id;
+    };
+    using Box = QLineEdit* frmMoneyRecord::*;
+    const struct
+    {
+        const char* name;
+        QString update;
+        Box box;
+        QString typed;
+        const char* column;
+        QVariant expected;
+    } cases[] = {
+        { "the amount", cheque, &frmMoneyRecord::txtAmount, testsupport::inUsersSigns("250.5"), "Amount", 250.5 },
+        { "an amount stored with three decimals, typed with two", cheque + ", Amount=100.125",
+            &frmMoneyRecord::txtAmount, testsupport::inUsersSigns("100.13"), "Amount", 100.13 },
+        { "the cheque number", cheque, &frmMoneyRecord::txtCheckNumber, "9911", "CheckNumber", "9911" },
+        { "a cheque number without its leading zeros", cheque + ", CheckNumber='004580'",
+            &frmMoneyRecord::txtCheckNumber, "4580", "CheckNumber", "4580" },
+        { "the account number", cheque, &frmMoneyRecord::txtAccNumber, "555", "lng4", 555 },
+        { "an account number stored as a real, typed whole", cheque + ", lng4=2.6", &frmMoneyRecord::txtAccNumber, "3",
+            "lng4", 3 },
+        { "the branch", cheque, &frmMoneyRecord::txtBranch, "12", "banking", 12 },
+        { "the bank", cheque, &frmMoneyRecord::txtBank, "20", "bank", 20 },
+        { "the manual receipt", cheque, &frmMoneyRecord::txtManualReceiptID, "43", "ManualReceiptID", "43" },
+        { "a manual receipt without its leading zeros", cheque + ", ManualReceiptID='0042'",
+            &frmMoneyRecord::txtManualReceiptID, "42", "ManualReceiptID", "42" },
+        { "the book number", cheque, &frmMoneyRecord::txtBookNumber, "8", "lng6", 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool takenBack : { false, true }) {
+            SCOPED_TRACE(takenBack ? "edited and put back" : "typed over");
+            const int id = addRow(c.update);
+            const QString before = stored(id);
+            bool typed = false;
+            ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+                typed = takenBack ? testsupport::typeAndTakeBack(editor.*c.box, QStringLiteral("9"))
+                                  : testsupport::typeOver(editor.*c.box, c.typed);
+            })) << "the editor opened";
+            EXPECT_TRUE(typed) << "the keys reached the box";
+            EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+            if (takenBack) {
+                EXPECT_EQ(stored(id).toStdString(), before.toStdString());
+                continue;
+            }
+            const QVariant value = field(id, QString::fromLatin1(c.column));
+            if (c.expected.typeId() == QMetaType::Double)
+                EXPECT_DOUBLE_EQ(value.toDouble(), c.expected.toDouble());
+            else
+                EXPECT_EQ(value.toString(), c.expected.toString());
+        }
+    }
+}
+
 TEST_F(LedgerWindowsTest, ATypeChangedToACashPaymentStoresTheDatesTheEditorShows)
 {
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));

@@ -16,6 +16,7 @@
 #include "tests/support/pipepartner.h"
 #include "tests/support/standin.h"
 #include "tests/support/tabchain.h"
+#include "tests/support/typeover.h"
 #include "tests/support/usersigns.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/frmjewishcalendar.h"
@@ -211,6 +212,68 @@ TEST_F(CardTest, TheDiscountIsTypedAndShownUnderTheUsersLocale)
     again.setMemberID(scalar(*m_db, "SELECT MemberID FROM Members").toString());
     again.show();
     EXPECT_EQ(child<QLineEdit>(again, "txtRebait")->text(), QStringLiteral("12"));
+}
+
+// The card's boxes typed into as a user types, the keys going to the box the focus is in (all selected,
+// a whole new value typed over it; Space on a check box), under the user's locale: what is typed is
+// stored, also a discount that differs from the stored one only in a part the column does not keep, and
+// a box edited and put back as it was (a check box ticked twice) leaves its column as stored.
+TEST_F(CardTest, TheCardStoresWhatTheUserTypesUnderTheUsersLocale)
+{
+    const struct
+    {
+        const char* name;
+        const char* column;
+        QVariant stored;
+        const char* box;
+        QString typed; // empty: edited and put back; " ": Space
+        QVariant expected; // none: the row as stored
+    } cases[] = {
+        { "a family name", "Family", "Katz", "txtLastName", "Katzman", "Katzman" },
+        { "a family name edited and put back", "Family", "Katz", "txtLastName", QString(), {} },
+        { "a first name", "FirstName", "Dan", "txtFirstName", "Dani", "Dani" },
+        { "a discount", "Percent", 10, "txtRebait", "25", 25 },
+        { "a discount over a Null", "Percent", QVariant(), "txtRebait", "5", 5 },
+        { "a discount another program stored beyond the range", "Percent", 150, "txtRebait", "15", 15 },
+        { "a whole discount over one stored with decimals", "Percent", 12.25, "txtRebait", "12", 12 },
+        { "a discount edited and put back", "Percent", 12.25, "txtRebait", QString(), {} },
+        { "a Null discount edited and put back", "Percent", QVariant(), "txtRebait", QString(), {} },
+        { "a mark ticked", "VIP", 0, "chkVIP", " ", -1 },
+        { "a mark ticked and cleared again", "VIP", 0, "chkVIP", "  ", {} },
+        { "a mark cleared and ticked again", "VIP", -1, "chkVIP", "  ", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap row { { "Family", "Katz" }, { "FirstName", "Dan" } };
+        row.insert(QString::fromLatin1(c.column), c.stored);
+        const long long id = addMember(row);
+        const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+        m_prompts.clear();
+        bool typed = false;
+        EXPECT_EQ(runCardAndOk(id,
+                      [&](frmEnrollment& card) {
+                          if (auto* check = card.findChild<QCheckBox*>(QString::fromLatin1(c.box))) {
+                              card.activateWindow();
+                              QApplication::setActiveWindow(&card);
+                              check->setFocus(Qt::TabFocusReason);
+                              typed = QApplication::focusWidget() == check;
+                              for (qsizetype i = 0; i < c.typed.size(); ++i)
+                                  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                              return;
+                          }
+                          QLineEdit* box = child<QLineEdit>(card, c.box);
+                          typed = c.typed.isEmpty() ? testsupport::typeAndTakeBack(box, QStringLiteral("1"))
+                                                    : testsupport::typeOver(box, c.typed);
+                      }),
+            int(QDialog::Accepted));
+        EXPECT_TRUE(typed) << "the keys reached the box";
+        EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        if (!c.expected.isValid())
+            EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
+        else
+            EXPECT_EQ(member(id, QString::fromLatin1(c.column)).toString().toStdString(),
+                c.expected.toString().toStdString());
+    }
 }
 
 TEST_F(CardTest, EditingLoadsTheRowAndEscapeStoresNothing)

@@ -1,3 +1,4 @@
+#include "tests/support/typeover.h"
 #include "tests/ui/screenshot.h"
 #include "tests/ui/settings/dialogsuite.h"
 #include "ui/settings/confstores.h"
@@ -234,6 +235,59 @@ TEST_F(ConfStoresTest, SynagogueDetailsSavedWithoutAChangeLeaveTheRowAsStored)
     database->Execute("INSERT INTO SynagogueInfo (Logo) VALUES (NULL)");
     save([](frmSettingSynaguge& dialog) { dialog.faxBox()->setText("04-1"); });
     EXPECT_EQ(row().toStdString(), "NULL,NULL,NULL,NULL,NULL,'04-1'");
+}
+
+// Each text box of the synagogue details typed into as a user types, the keys going to the box the
+// focus is in (all selected, a whole new value typed over it), under the user's locale: what is typed
+// is stored, also a value that differs from the stored one only by blanks the box showed, and an emptied
+// box; a box edited and then put back as it was leaves the column as stored (a Null too).
+TEST_F(ConfStoresTest, SynagogueDetailsStoreWhatTheUserTypesUnderTheUsersLocale)
+{
+    using Box = QLineEdit* (frmSettingSynaguge::*)() const;
+    const std::pair<const char*, Box> boxes[] = { { "AmotaName", &frmSettingSynaguge::amotaNameBox },
+        { "AmotaID", &frmSettingSynaguge::amotaNumberBox }, { "MalkarID", &frmSettingSynaguge::malkarNumberBox },
+        { "Telephone", &frmSettingSynaguge::telephoneBox }, { "Fax", &frmSettingSynaguge::faxBox } };
+    const struct
+    {
+        const char* what;
+        const char* stored;
+        const char* typed; // nullptr: a key typed and taken back
+        const char* expected;
+    } cases[] = {
+        { "a new value over an old one", "'old'", "new 1", "'new 1'" },
+        { "a value over a Null", "NULL", "7", "'7'" },
+        { "the value without the blanks the box showed", "' 0042 '", "0042", "'0042'" },
+        { "an emptied box", "'abc'", "", "''" },
+        { "a box edited and put back", "'abc'", nullptr, "'abc'" },
+        { "a Null box edited and put back", "NULL", nullptr, "NULL" },
+    };
+    for (const auto& [name, box] : boxes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.what);
+            database->Execute("DELETE FROM SynagogueInfo");
+            database->Execute(QStringLiteral("INSERT INTO SynagogueInfo (Logo, %1) VALUES ('pic/logo.png', %2)")
+                                  .arg(QLatin1String(name), QLatin1String(c.stored)));
+            bool typed = false;
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<frmSettingSynaguge*>(w); dialog && dialog->isVisible()) {
+                        QLineEdit* edit = (dialog->*box)();
+                        typed = c.typed ? testsupport::typeOver(edit, QString::fromUtf8(c.typed))
+                                        : testsupport::typeAndTakeBack(edit, QStringLiteral("x"));
+                        dialog->saveButton()->click();
+                        if (dialog->isVisible())
+                            dialog->reject();
+                    }
+            });
+            settingsdialogs::ShowSynagogueDetails(*conf, *database, nullptr);
+            EXPECT_TRUE(typed) << "the keys reached the box";
+            EXPECT_EQ(column(QStringLiteral("SELECT quote(%1) FROM SynagogueInfo").arg(QLatin1String(name)))
+                          .value(0)
+                          .toString()
+                          .toStdString(),
+                c.expected);
+        }
+    }
 }
 
 TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
