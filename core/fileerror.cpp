@@ -4,12 +4,14 @@
 #include "platform/win/regularfile.h"
 #include "platform/win/wholefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -149,30 +151,104 @@ bool renameToNewName(const QString& from, const QString& to)
     return true;
 }
 
-bool copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named)
+namespace {
+
+// A cause without a text of its own, said in the UI language by the text textId naming named, the
+// system's own words below it for support; english opens the log's line where no text is loaded.
+FileError toldWithSystemWords(int textId, const QString& english, const QString& named, int systemError)
+{
+    const QString systemWords = QString::fromLocal8Bit(std::strerror(systemError));
+    const QString told = mdlGUI::FillPath(mdlParashot::GetResString(textId), named, 1);
+    if (told.contains(QLatin1String("%%%")) || told.trimmed().isEmpty())
+        return FileError(english + named + QStringLiteral(": ") + systemWords, named, FileError::Cause::Other);
+    return FileError(told + QStringLiteral("\r\n") + systemWords, named, FileError::Cause::Other);
+}
+
+// Copies source into a new file at target, or, with nameFor, at the name nameFor gives the new file's
+// number in target's folder; the path made, or "" where the name stood.
+QString copyIntoNewFile(const QString& source, platform::win::FileKind kind, const QString& target,
+    const QString& named, const std::function<QString(quint64)>& nameFor)
 {
     const std::optional<QByteArray> data = readWholeFile(source, kind);
     if (!data)
         throw FileError::ofRead(source, platform::win::OpenResult::Missing, kind);
     // A new file under a name that nothing stands at, whole once named: what stands there stays.
     platform::win::WholeFile copy(platform::win::WholeFile::Making::NewName, platform::win::WholeFile::Owner::Program);
-    if (copy.open(target) && copy.write(data->constData(), size_t(data->size())) && copy.commit())
-        return true;
+    QString made = target;
+    bool opened = copy.open(target);
+    if (opened && nameFor) {
+        const QString name = nameFor(copy.fileNumber());
+        made = QFileInfo(target).dir().filePath(name);
+        opened = copy.fileNumber() != 0 && copy.nameAs(name);
+    }
+    if (opened && copy.write(data->constData(), size_t(data->size())) && copy.commit())
+        return made;
     const int error = copy.error();
     if (error == EEXIST && copy.refusal().by == platform::win::WriteRefusal::By::File)
-        return false;
+        return QString();
     const FileError cause = FileError::ofWrite(named, error);
     if (cause.cause() != FileError::Cause::Other)
         throw FileError(QStringLiteral("The file could not be copied to ") + named + QStringLiteral(": ")
                 + QString::fromUtf8(cause.what()),
             named, cause.cause());
-    // A cause without a text of its own: said in the UI language, the system's own words below it for
-    // support.
     constexpr int kFileNotCopied = 4730;
-    const QString systemWords = QString::fromLocal8Bit(std::strerror(error));
-    const QString told = mdlGUI::FillPath(mdlParashot::GetResString(kFileNotCopied), named, 1);
-    if (told.contains(QLatin1String("%%%")) || told.trimmed().isEmpty())
-        throw FileError(QStringLiteral("The file could not be copied to ") + named + QStringLiteral(": ") + systemWords,
-            named, FileError::Cause::Other);
-    throw FileError(told + QStringLiteral("\r\n") + systemWords, named, FileError::Cause::Other);
+    throw toldWithSystemWords(kFileNotCopied, QStringLiteral("The file could not be copied to "), named, error);
+}
+
+} // namespace
+
+bool copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named)
+{
+    return !copyIntoNewFile(source, kind, target, named, {}).isEmpty();
+}
+
+QString copyWholeFileNumbered(const QString& source, platform::win::FileKind kind, const QString& folder,
+    const std::function<QString(quint64)>& nameFor, const QString& named)
+{
+    // Opened under the name of no file (no file has the number 0), then named for the file made.
+    return copyIntoNewFile(source, kind, QDir(folder).filePath(nameFor(0)), named, nameFor);
+}
+
+void makeFolder(const QString& folder)
+{
+    constexpr int kFolderNotMade = 4780;
+    constexpr int kMostLinks = 40;
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (int links = 0; links <= kMostLinks; ++links) {
+        // Each folder on the way is made in turn, so that the first the system refuses gives the reason.
+        int error = 0;
+        QString linkAt;
+        for (qsizetype slash = path.indexOf(u'/', 1); !error; slash = path.indexOf(u'/', slash + 1)) {
+            const QString step = slash < 0 ? path : path.left(slash);
+            const QByteArray name = QFile::encodeName(step);
+            if (::mkdir(name.constData(), 0777) != 0) {
+                if (errno != EEXIST) {
+                    error = errno;
+                    break;
+                }
+                struct stat standing;
+                if (::stat(name.constData(), &standing) == 0) {
+                    if (!S_ISDIR(standing.st_mode))
+                        error = ENOTDIR;
+                } else if ((errno == ENOENT || errno == ENOTDIR) && QFileInfo(step).isSymLink()) {
+                    // A link to a folder not made yet: the folder is made where it leads.
+                    linkAt = step;
+                    break;
+                } else {
+                    return; // a name that stands but cannot be reached: what is made there tells why
+                }
+            }
+            if (slash < 0)
+                break;
+        }
+        if (error)
+            throw toldWithSystemWords(kFolderNotMade, QStringLiteral("The folder cannot be made: "), folder, error);
+        if (linkAt.isEmpty())
+            return;
+        const QString led = platform::win::resolvedPath(linkAt);
+        if (led.isEmpty())
+            throw toldWithSystemWords(kFolderNotMade, QStringLiteral("The folder cannot be made: "), folder, ELOOP);
+        path = QDir::cleanPath(led + path.mid(linkAt.size()));
+    }
+    throw toldWithSystemWords(kFolderNotMade, QStringLiteral("The folder cannot be made: "), folder, ELOOP);
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -78,6 +79,19 @@ void writeWholeFile(const QString& path, const QByteArray& data,
 // target that cannot be written throws a FileError naming named (the name the copy is made for) with its
 // cause, and leaves no target behind.
 bool copyWholeFile(const QString& source, platform::win::FileKind kind, const QString& target, const QString& named);
+
+// As copyWholeFile, but the copy is named in folder by nameFor from the system's number of the new file
+// (its inode number), so that the name tells the file it was made for: a file of that name with
+// another number is not this copy. Returns the path made, or "" when the name stood (nothing was
+// written); throws as copyWholeFile.
+QString copyWholeFileNumbered(const QString& source, platform::win::FileKind kind, const QString& folder,
+    const std::function<QString(quint64)>& nameFor, const QString& named);
+
+// Makes folder and each folder above it that is missing, where the system's links lead (a link to a
+// folder not made yet makes that folder). One that cannot be made (a read-only disk, a file in the way,
+// a folder without the right to add to it) throws a FileError naming folder in the UI language with
+// the system's reason below it.
+void makeFolder(const QString& folder);
 
 // Whether anything stands at path, the name itself looked at (not where a link leads): a file, a
 // folder, a link, even a link that leads nowhere.

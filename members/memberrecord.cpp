@@ -14,8 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <tuple>
+
+#include <sys/stat.h>
 
 namespace members {
 
@@ -399,12 +403,20 @@ QString PictureCopies::stage(const MemberDraft& d)
     }
     const int dot = chosen.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 && dot > chosen.lastIndexOf(QLatin1Char('/')) ? chosen.mid(dot) : QString();
+    // The names that a copy waits under for its final name (the program's own, or a name of that
+    // form of the user's): such a final name is not chosen either.
+    QSet<QString> waiting;
+    for (const QString& name : QDir(m_picFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (!name.endsWith(QLatin1String(kPictureCopySuffix)))
+            continue;
+        const QString stem = name.chopped(int(qstrlen(kPictureCopySuffix)));
+        waiting << stem << stem.left(stem.lastIndexOf(u'.'));
+    }
     for (int n = 0;; ++n) {
         const QString target = QDir(m_picFolder).filePath(QString::number(n) + ext);
-        const QString temporary = target + QLatin1String(kPictureCopySuffix);
         // A name that stands in any form (a file, a folder, a link, a link that leads nowhere) is the
         // user's or another copy's, never one to choose.
-        if (nameStands(target) || nameStands(temporary))
+        if (nameStands(target) || waiting.contains(QFileInfo(target).fileName()))
             continue;
         // What the row stores is the copy's path under the pic folder, not the chosen one: in a deep
         // installation it can pass the field although the chosen path does not. It is judged before
@@ -412,12 +424,18 @@ QString PictureCopies::stage(const MemberDraft& d)
         const QString toStore = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
         if (toStore.size() > kPicturePathLimit)
             throw db::DbError(mdlParashot::GetResString(1967));
+        // A pic folder that cannot be made is told as such, naming it.
+        makeFolder(m_picFolder);
         // Through the one reader: what stands at the chosen name now is never waited on (a pipe, a
         // device), nor copied when larger than a picture may be. The copy is made only where no name
-        // stands: one that came meanwhile is passed by, and only the copy made here is ever recorded,
-        // renamed or removed.
-        QDir().mkpath(m_picFolder);
-        if (!copyWholeFile(chosen, platform::win::FileKind::Picture, temporary, target))
+        // stands, under a name that carries its own file's number (pictureCopyName), so that the
+        // start's settling knows it for the program's: one that came meanwhile is passed by, and only
+        // the copy made here is ever recorded, renamed or removed.
+        const QString finalName = QFileInfo(target).fileName();
+        const QString temporary = copyWholeFileNumbered(
+            chosen, platform::win::FileKind::Picture, m_picFolder,
+            [&](quint64 number) { return pictureCopyName(finalName, number); }, target);
+        if (temporary.isEmpty())
             continue;
         m_copies.append({ temporary, target });
         if (!stored.isEmpty() && removableInside(stored, m_picFolder))
@@ -675,12 +693,29 @@ FamilySave saveMemberWithNewSpouse(db::Database& db, const HebrewCalendar& cal, 
     return saved;
 }
 
+QString pictureCopyName(const QString& finalName, quint64 fileNumber)
+{
+    return finalName + u'.' + QString::number(fileNumber, 16) + QLatin1String(kPictureCopySuffix);
+}
+
 int settlePictureCopies(db::Database& db, const QString& picFolder)
 {
     const QDir dir(picFolder);
-    // The copies the program made are files; a link of that name is not one of them, and is left.
-    const QStringList leftOver = dir.entryList(
-        { QStringLiteral("*") + QLatin1String(kPictureCopySuffix) }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    // The copies the program made are files (a link is none of them) whose name carries their own
+    // number: a file of such a name with another number, or of another form, is the user's, and is left.
+    static const QRegularExpression copyName(QStringLiteral("^(.+)\\.([0-9a-f]{1,16})")
+        + QRegularExpression::escape(QLatin1String(kPictureCopySuffix)) + u'$');
+    QList<std::pair<QString, QString>> leftOver; // a copy made by the program, and its final name
+    for (const QString& name : dir.entryList({ QStringLiteral("*") + QLatin1String(kPictureCopySuffix) },
+             QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = copyName.match(name);
+        struct stat standing;
+        if (!m.hasMatch() || ::lstat(QFile::encodeName(dir.absoluteFilePath(name)).constData(), &standing) != 0
+            || !S_ISREG(standing.st_mode) || quint64(standing.st_ino) != m.captured(2).toULongLong(nullptr, 16)
+            || pictureCopyName(m.captured(1), quint64(standing.st_ino)) != name)
+            continue;
+        leftOver.append({ dir.absoluteFilePath(name), dir.absoluteFilePath(m.captured(1)) });
+    }
     if (leftOver.isEmpty())
         return 0;
     QSet<QString> referenced;
@@ -688,9 +723,7 @@ int settlePictureCopies(db::Database& db, const QString& picFolder)
              QStringLiteral("SELECT PicturePath FROM Members WHERE PicturePath IS NOT NULL AND PicturePath<>''")))
         referenced.insert(QDir::cleanPath(QDir::fromNativeSeparators(mdlDB::strClearNull(row.value(0)))));
     int removed = 0;
-    for (const QString& name : leftOver) {
-        const QString temporary = dir.absoluteFilePath(name);
-        const QString final = temporary.chopped(int(qstrlen(kPictureCopySuffix)));
+    for (const auto& [temporary, final] : std::as_const(leftOver)) {
         // A save killed between its commit and the rename: its row names the picture, so it is kept.
         if (referenced.contains(QDir::cleanPath(final)) && renameToNewName(temporary, final))
             continue;

@@ -115,9 +115,12 @@ struct PictureStore
     QString picFolder; // the program's pic folder
 };
 
-// A new picture is copied into the pic folder as "<name><suffix>" and renamed to the name its row
-// stores once the row is committed.
+// A new picture is copied into the pic folder as pictureCopyName(name, number) and renamed to the name
+// its row stores once the row is committed.
 inline constexpr char kPictureCopySuffix[] = ".partial";
+// The name a picture copy waits under for its final name: "<final name>.<the copy's own file number in
+// hex><kPictureCopySuffix>", so that only the very file the program made carries it.
+QString pictureCopyName(const QString& finalName, quint64 fileNumber);
 
 // Stores the card in one transaction: the row, the family links of its members when it is no
 // longer a family head, and the spouse links when it is single or divorced. An existing member whose
@@ -139,7 +142,8 @@ FamilySave saveMemberWithNewSpouse(db::Database& db, const HebrewCalendar& cal, 
     const MemberDraft& spouse, const PictureStore& pictures);
 
 // Settles the picture copies of saves that were killed: a copy whose row was committed is put in
-// place; any other is removed. Touches only files named with kPictureCopySuffix in the folder.
+// place; any other is removed. Touches only regular files in the folder whose name is the
+// pictureCopyName of their own file number: a file of the user's under another name stays.
 // Returns the number of copies removed.
 int settlePictureCopies(db::Database& db, const QString& picFolder);
 

@@ -258,6 +258,22 @@ void WholeFd::removeLeftovers()
     }
 }
 
+uint64_t WholeFd::fileNumber() const
+{
+    struct stat made;
+    if (m_fd < 0 || m_inPlace || ::fstat(m_fd, &made) != 0)
+        return 0;
+    return uint64_t(made.st_ino);
+}
+
+bool WholeFd::nameAs(const std::string& name)
+{
+    if (m_making != Making::NewName || m_fd < 0 || name.empty() || name.find('/') != std::string::npos)
+        return fail(EINVAL, WriteRefusalFd::By::File);
+    m_name = name;
+    return true;
+}
+
 bool WholeFd::write(const char* data, size_t size) { return put(data, size, nullptr); }
 
 bool WholeFd::writeAt(uint64_t offset, const char* data, size_t size) { return put(data, size, &offset); }

@@ -52,6 +52,14 @@ public:
     bool commit();
     void discard();
 
+    // The system's number of the new file (its inode number in its folder's file system) once open()
+    // has made it; 0 before, or for a device or pipe written in place.
+    uint64_t fileNumber() const;
+    // Making::NewName only, between open() and commit(): the name in the same folder that commit() gives
+    // the new file instead of the one opened, on the same terms (only where nothing stands then). False,
+    // with the failure kept, for another making, an empty name or one with a slash.
+    bool nameAs(const std::string& name);
+
     int error() const { return m_error; }
     const WriteRefusalFd& refusal() const { return m_refusal; }
 

@@ -11,6 +11,8 @@ WholeFile::WholeFile(Making making, Owner owner)
 
 bool WholeFile::open(const QString& path) { return m_file.open(QFile::encodeName(path).toStdString()); }
 
+bool WholeFile::nameAs(const QString& name) { return m_file.nameAs(QFile::encodeName(name).toStdString()); }
+
 const WriteRefusal& WholeFile::refusal() const
 {
     const WriteRefusalFd& refusal = m_file.refusal();

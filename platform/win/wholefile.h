@@ -86,6 +86,11 @@ public:
     bool commit() { return m_file.commit(); }
     // Closes an unfinished file and removes the new one.
     void discard() { m_file.discard(); }
+    // The system's number of the new file (its inode number) once open() has made it; 0 otherwise.
+    uint64_t fileNumber() const { return m_file.fileNumber(); }
+    // Making::NewName, between open() and commit(): the name in the same folder that the new file takes
+    // at commit() instead, only where nothing stands then (see WholeFd::nameAs).
+    bool nameAs(const QString& name);
 
     // The system's error number of the first failure; 0 while none.
     int error() const { return m_file.error(); }

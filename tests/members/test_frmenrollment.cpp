@@ -58,6 +58,7 @@
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString T(int id) { return mdlParashot::GetResString(id); }
@@ -463,6 +464,7 @@ TEST_F(CardTest, APictureCopyPassesByEveryNameThatStandsAndRemovesNothing)
     for (const auto& [name, target] : links)
         ASSERT_TRUE(QFile::link(target, pic + "/" + name)) << name;
     writeFile(pic + "/4.png", "a file of the user's");
+    writeFile(pic + "/7.png.partial", "notes of the user's");
 
     const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" } });
     frmEnrollment card(context());
@@ -495,6 +497,9 @@ TEST_F(CardTest, APictureCopyPassesByEveryNameThatStandsAndRemovesNothing)
     QFile user(pic + "/4.png");
     ASSERT_TRUE(user.open(QIODevice::ReadOnly));
     EXPECT_EQ(user.readAll(), "a file of the user's");
+    QFile notes(pic + "/7.png.partial");
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly)) << "a file of the user's under a copy's name stays";
+    EXPECT_EQ(notes.readAll(), "notes of the user's");
     QFile kept(elsewhere);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "the user's");
@@ -537,6 +542,69 @@ TEST_F(CardTest, APictureCopyTheSystemRefusesIsToldInTheUiLanguage)
         QStringLiteral("picture-copy-refused"));
     EXPECT_TRUE(openAfterOk);
     EXPECT_TRUE(member(id, "PicturePath").isNull());
+}
+
+// A pic folder that is a link to a folder that cannot be made (a file stands in its way; a folder that
+// may not be written, where the system keeps to rights) is told as a folder that cannot be made,
+// naming it, with the system's reason below; nothing is stored and the card stays open.
+TEST_F(CardTest, APicFolderThatCannotBeMadeIsToldAsSuch)
+{
+    ASSERT_FALSE(T(4780).isEmpty());
+    const QString chosen = m_dir.filePath("face.png");
+    QImage face(40, 30, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    ASSERT_TRUE(face.save(chosen));
+    writeFile(m_dir.filePath("afile"), "a file");
+    QDir().mkpath(m_dir.filePath("locked"));
+    struct Case
+    {
+        const char* what;
+        QString leadsTo; // where the pic folder's link leads
+        int error; // the system's reason told
+    } cases[] = {
+        { "a file in the way", m_dir.filePath("afile/sub/pic"), ENOTDIR },
+        { "a folder that may not be written", m_dir.filePath("locked/pic"), EACCES },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.error == EACCES) {
+            if (::geteuid() == 0)
+                continue; // a folder's rights do not stop the superuser
+            ASSERT_TRUE(QFile::setPermissions(m_dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        members::MembersContext ctx = context();
+        ctx.picFolder = m_dir.filePath("linkedpic");
+        QFile::remove(ctx.picFolder);
+        ASSERT_TRUE(QFile::link(c.leadsTo, ctx.picFolder));
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" } });
+        frmEnrollment card(ctx);
+        card.setMemberID(QString::number(id));
+        card.choosePictureFile = [&](QWidget*, const QString&) { return chosen; };
+        bool openAfterOk = false;
+        QTimer::singleShot(0, &card, [&] {
+            QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+            openAfterOk = card.isVisible();
+            if (card.isVisible())
+                card.reject();
+        });
+        card.exec();
+        ASSERT_EQ(m_prompts.size(), 1);
+        const QString told = mdlGUI::FillPath(T(4780), ctx.picFolder, 1);
+        EXPECT_TRUE(m_prompts[0].startsWith(T(4040))) << m_prompts[0].toStdString();
+        EXPECT_TRUE(m_prompts[0].contains(told + "\r\n" + QString::fromLocal8Bit(std::strerror(c.error))))
+            << m_prompts[0].toStdString();
+        EXPECT_FALSE(m_prompts[0].contains(mdlGUI::FillPath(T(4730), ctx.picFolder + "/0.png", 1)))
+            << m_prompts[0].toStdString();
+        if (c.error == ENOTDIR)
+            screenshotMessage(m_prompts[0],
+                mdlGUI::vbOKOnly | mdlGUI::vbCritical | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading, T(11),
+                QStringLiteral("pic-folder-cannot-be-made"));
+        m_prompts.clear();
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_TRUE(member(id, "PicturePath").isNull());
+        QFile::setPermissions(m_dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 // The spouse typed in its card is kept while the save of both fails: the next OK opens the spouse

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -429,44 +430,64 @@ TEST_F(MemberRecordTest, ASaveKilledWhileCopyingThePictureLeavesNoCopyNoMemberOw
     EXPECT_EQ(unowned(), QStringList()) << "start-up removes what the killed save left";
 }
 
+// The start settles only the copies that killed saves of the program made: a file whose name carries
+// its own file number. A file of the user's under a copy's name of another form (the suffix alone, or
+// a number that is not its own, as a copy of a copy has) stays, also where a row names its final name.
 TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
 {
     const QString picFolder = m_dir.filePath("pic");
     QDir().mkpath(picFolder);
     const QString suffix = kPictureCopySuffix;
+    enum class Made { Program, User, OtherNumber };
     struct Case
     {
-        QString file; // made in pic/
-        bool referenced; // a member's PicturePath names the file without the suffix (or the file itself)
-        QString afterwards; // the file left in its place, "" none
+        QString final; // the picture's final name in pic/
+        Made made; // a copy the program made, a file of the user's named "<final><suffix>", or one that
+                   // has the form of a program's copy with a number that is not its own
+        bool referenced; // a member's PicturePath names the final name
+        bool keptAsCopy; // the copy stays where it stood
+        bool putInPlace; // the copy took its final name
     };
     const Case cases[] = {
-        { "0.jpg" + suffix, false, "" }, // killed before the commit: removed
-        { "1.png" + suffix, true, "1.png" }, // killed between the commit and the rename: put in place
-        { "2.jpg", true, "2.jpg" }, // a member's picture
-        { "3.jpg", false, "3.jpg" }, // not the program's temporary file: left alone
-        { "notes.txt", false, "notes.txt" },
+        { "0.jpg", Made::Program, false, false, false }, // killed before the commit: removed
+        { "1.png", Made::Program, true, false, true }, // killed between the commit and the rename: put in place
+        { "3.png", Made::User, false, true, false }, // the user's file: stays
+        { "4.png", Made::User, true, true, false }, // the user's file, whatever a row names: stays
+        { "5.png", Made::OtherNumber, false, true, false }, // a copy of a copy: not the file made, stays
+    };
+    QStringList expected { "2.jpg", "notes.txt" };
+    writeFile(picFolder + "/2.jpg"); // a member's picture
+    addMember({ { "Family", "F" }, { "FirstName", "2" }, { "PicturePath", picFolder + "/2.jpg" } });
+    writeFile(picFolder + "/notes.txt");
+    const auto numberOf = [](const QString& path) {
+        struct stat info;
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? quint64(info.st_ino) : quint64(0);
     };
     for (const Case& c : cases) {
-        writeFile(picFolder + "/" + c.file);
-        if (c.referenced) {
-            QString stored = picFolder + "/" + c.file;
-            if (stored.endsWith(suffix))
-                stored.chop(suffix.size());
-            addMember({ { "Family", "F" }, { "FirstName", c.file }, { "PicturePath", stored } });
-        }
+        const QString written = picFolder + "/written";
+        writeFile(written);
+        QString name = c.final + suffix;
+        if (c.made == Made::Program)
+            name = pictureCopyName(c.final, numberOf(written));
+        else if (c.made == Made::OtherNumber)
+            name = pictureCopyName(c.final, numberOf(written) + 1);
+        ASSERT_TRUE(QFile::rename(written, picFolder + "/" + name));
+        if (c.referenced)
+            addMember({ { "Family", "F" }, { "FirstName", c.final }, { "PicturePath", picFolder + "/" + c.final } });
+        if (c.keptAsCopy)
+            expected << name;
+        if (c.putInPlace)
+            expected << c.final;
     }
-    const QString outside = m_dir.filePath("4.jpg" + suffix);
+    const QString outside = m_dir.filePath(pictureCopyName("6.jpg", 0));
     writeFile(outside);
+    ASSERT_TRUE(QFile::rename(outside, m_dir.filePath(pictureCopyName("6.jpg", numberOf(outside)))));
 
     EXPECT_EQ(settlePictureCopies(*m_db, picFolder), 1);
-    QStringList expected;
-    for (const Case& c : cases)
-        if (!c.afterwards.isEmpty())
-            expected << c.afterwards;
     expected.sort();
     EXPECT_EQ(QDir(picFolder).entryList(QDir::Files, QDir::Name), expected);
-    EXPECT_TRUE(QFileInfo::exists(outside)) << "only the pic folder is looked at";
+    EXPECT_EQ(QDir(m_dir.path()).entryList({ "*" + suffix }, QDir::Files).size(), 1)
+        << "only the pic folder is looked at";
 }
 
 TEST_F(MemberRecordTest, AHeadAndItsNewSpouseAreStoredTogetherOrNotAtAll)

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace {
 // A failure to write target, with its cause (missing source, read-only folder, full disk).
 FileError failure(const QString& text, const QString& target, const QString& source = QString())
@@ -25,6 +27,13 @@ QString extensionOf(const QString& path)
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Whether a regular file stands at path, the name itself looked at (a link is none).
+bool standsAsFile(const QString& path)
+{
+    struct stat standing;
+    return ::lstat(QFile::encodeName(path).constData(), &standing) == 0 && S_ISREG(standing.st_mode);
 }
 
 } // namespace
@@ -50,31 +59,56 @@ LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chose
         return;
     // The row stores the copy's path, which in a deep installation can pass the field although the
     // chosen path does not: it is judged before anything is made or copied.
-    const QString toStore = QDir(picFolder).filePath(QStringLiteral("Logo") + extensionOf(chosen));
-    if (toStore.size() > kLogoPathLimit)
+    const QString ext = extensionOf(chosen);
+    const auto candidate = [&](int n) {
+        return QDir(picFolder).filePath(QStringLiteral("Logo") + (n ? QString::number(n) : QString()) + ext);
+    };
+    if (candidate(0).size() > kLogoPathLimit)
         throw db::DbError(mdlParashot::GetResString(1967));
-    if (!QDir().mkpath(picFolder))
-        throw failure(QStringLiteral("The picture folder cannot be created: "), picFolder);
-    m_pathToStore = toStore;
-    // The copy waits under a name of its own beside the logo's: the first that nothing stands at (no
-    // file, no link, not even one that leads nowhere), so that nothing the program did not make is
-    // ever replaced or removed. Through the one reader: never waits on a pipe, never copies a file
-    // larger than a picture.
+    makeFolder(picFolder);
+    // The file the stored logo names, as the system reaches it: the one file under the logo's names that
+    // the program may replace.
+    const QString stored = platform::win::resolvedPath(m_storedPath);
+    const QString realFolder = QFileInfo(picFolder).canonicalFilePath();
     for (int n = 0;; ++n) {
-        const QString temporary = m_pathToStore + (n ? QStringLiteral(".%1.new").arg(n) : QStringLiteral(".new"));
-        if (nameStands(temporary))
-            continue;
-        if (copyWholeFile(chosen, platform::win::FileKind::Picture, temporary, m_pathToStore)) {
-            m_tempPath = temporary;
-            break;
+        const QString target = candidate(n);
+        if (target.size() > kLogoPathLimit)
+            throw db::DbError(mdlParashot::GetResString(1967));
+        const QString name = QFileInfo(target).fileName();
+        if (!stored.isEmpty() && !realFolder.isEmpty() && stored == realFolder + u'/' + name && standsAsFile(target)) {
+            // The stored logo's own file, replaced in one step on commit(): the copy waits beside it
+            // under the first name that nothing stands at (no file, no link, not even one that leads
+            // nowhere), so that nothing the program did not make is ever replaced or removed.
+            for (int waiting = 0; m_tempPath.isEmpty(); ++waiting) {
+                const QString temporary
+                    = target + (waiting ? QStringLiteral(".%1.new").arg(waiting) : QStringLiteral(".new"));
+                if (!nameStands(temporary)
+                    && copyWholeFile(chosen, platform::win::FileKind::Picture, temporary, target))
+                    m_tempPath = temporary;
+            }
+            m_pathToStore = target;
+            return;
         }
+        // Any other name is the user's while anything stands there (a picture, a link, a folder): the
+        // copy is made whole under the first name that nothing stands at, and nothing stored names it
+        // before the row does. Through the one reader: never waits on a pipe, never copies a file
+        // larger than a picture.
+        if (nameStands(target) || !copyWholeFile(chosen, platform::win::FileKind::Picture, target, target))
+            continue;
+        m_madePath = target;
+        m_pathToStore = target;
+        return;
     }
 }
 
 LogoReplacement::~LogoReplacement()
 {
-    if (!m_committed && !m_tempPath.isEmpty())
-        QFile::remove(m_tempPath);
+    if (m_committed)
+        return;
+    // Only the copies made here: the one waiting beside the stored logo, or the new logo itself.
+    for (const QString& made : { m_tempPath, m_madePath })
+        if (!made.isEmpty())
+            QFile::remove(made);
 }
 
 void LogoReplacement::commit()
@@ -82,11 +116,15 @@ void LogoReplacement::commit()
     if (m_committed || m_unchanged)
         return;
     if (!m_tempPath.isEmpty()) {
-        // rename() replaces the target in one step, so a logo file of that name is never missing.
-        if (std::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_pathToStore).constData()) != 0)
+        // rename() replaces the stored logo's own file in one step, so a logo file of that name is never
+        // missing; only while a file stands there, so that a link that came meanwhile is not replaced.
+        if (!standsAsFile(m_pathToStore)
+            || std::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_pathToStore).constData())
+                != 0)
             throw failure(QStringLiteral("The picture cannot be stored as "), m_pathToStore);
         m_tempPath.clear();
     }
+    m_madePath.clear();
     m_committed = true;
     // The old logo is judged, and removed, as the file its path leads to: a link to it from outside
     // the folder is never removed itself, and a link to the new logo never removes that.

@@ -5,24 +5,28 @@
 // The size of SynagogueInfo.Logo: the longest logo path stored.
 inline constexpr int kLogoPathLimit = 255;
 
-// Puts a new logo picture in the program's picture folder in a way that loses nothing: the chosen
-// file is first copied beside its final name and checked; the copy takes its place only on
-// commit(), and only then is the previous logo deleted, and only when it lies inside the picture
-// folder. Without commit() the copy is removed again and the previous logo stays.
+// Puts a new logo picture in the program's picture folder in a way that loses nothing. The logo is
+// named "Logo" with the chosen file's extension, or "Logo1", "Logo2" ... where anything else stands
+// under that name (a picture of the user's, a link, a folder): only the stored logo's own file (the
+// file the stored path leads to, standing as a file under the name) is ever replaced. A copy that
+// replaces it is first made whole beside it and takes its place only on commit(); a copy under a new
+// name is made whole there at once, and no stored row names it before the caller's. Only on commit()
+// is the previous logo deleted, and only when it lies inside the picture folder. Without commit() the
+// copy made is removed again and the previous logo stays.
 class LogoReplacement
 {
 public:
     // storedPath: the logo path stored now ("" for none); chosenPath: the picture to show from now
     // on ("" to have no logo); picFolder: the program's picture folder. Throws db::DbError with UI
-    // text 1967, before anything is made or copied, when the path to store is longer than
-    // kLogoPathLimit; FileError when the chosen file cannot be copied whole.
+    // text 1967, before anything is copied, when the path to store is longer than kLogoPathLimit;
+    // FileError when the picture folder cannot be made or the chosen file cannot be copied whole.
     LogoReplacement(const QString& storedPath, const QString& chosenPath, const QString& picFolder);
     ~LogoReplacement();
     LogoReplacement(const LogoReplacement&) = delete;
     LogoReplacement& operator=(const LogoReplacement&) = delete;
 
-    // The path to store: the stored one when unchanged, "" for no logo, else the new file "Logo"
-    // with the chosen file's extension inside the picture folder.
+    // The path to store: the stored one when unchanged, "" for no logo, else the new logo file inside
+    // the picture folder.
     QString pathToStore() const { return m_pathToStore; }
     // Moves the checked copy to its final name and deletes the previous logo file. Throws FileError
     // when the copy cannot be put in place.
@@ -32,7 +36,8 @@ private:
     QString m_storedPath;
     QString m_picFolder;
     QString m_pathToStore;
-    QString m_tempPath;
+    QString m_tempPath; // the copy that waits to replace the stored logo's own file
+    QString m_madePath; // the copy made under a new name
     bool m_unchanged = false;
     bool m_committed = false;
 };

@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,154 @@ TEST_F(FrmSettingSynagugeTest, ALogoCopyPassesByLinksAtItsWaitingNamesAndRemoves
     QFile kept(elsewhere);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "the user's");
+}
+
+// Only the stored logo's own file is ever replaced: whatever else stands under the name the new logo
+// would take (a picture of the user's, a hard link to a file elsewhere, links to a file elsewhere or to
+// nowhere, a folder) is passed by and stays as it stood; the new logo takes the next name that nothing
+// stands at, and the stored logo, a file of its own in the folder, goes. The dialog runs as its caller
+// runs it.
+TEST_F(FrmSettingSynagugeTest, ANewLogoPassesByWhatStandsAtItsNameUnlessItIsTheStoredLogo)
+{
+    const QString elsewhere = dir.filePath("kept.png");
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    QFile chosen(picture);
+    ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+    const QByteArray chosenBytes = chosen.readAll();
+    enum class Stands { File, HardLink, Link, DanglingLink, Folder };
+    struct Case
+    {
+        const char* what;
+        Stands stands; // what stands at pic/Logo.png, the name a .png logo takes first
+    } cases[] = {
+        { "a picture of the user's", Stands::File },
+        { "a hard link to a file elsewhere", Stands::HardLink },
+        { "a link to a file elsewhere", Stands::Link },
+        { "a link that leads nowhere", Stands::DanglingLink },
+        { "a folder", Stands::Folder },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(store.pic).removeRecursively();
+        QFile::remove(elsewhere);
+        ASSERT_TRUE(QDir().mkpath(store.pic));
+        QImage(4, 4, QImage::Format_RGB32).save(oldLogo, "JPG");
+        store.row.logo = oldLogo;
+        write(elsewhere, "the user's");
+        const QString standing = store.pic + "/Logo.png";
+        switch (c.stands) {
+        case Stands::File:
+            write(standing, "the user's own logo");
+            break;
+        case Stands::HardLink:
+            ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(standing).constData()), 0);
+            break;
+        case Stands::Link:
+            ASSERT_TRUE(QFile::link(elsewhere, standing));
+            break;
+        case Stands::DanglingLink:
+            ASSERT_TRUE(QFile::link(dir.filePath("nowhere.png"), standing));
+            break;
+        case Stands::Folder:
+            ASSERT_TRUE(QDir().mkpath(standing));
+            break;
+        }
+        const QFileInfo before(standing);
+        frmSettingSynaguge dialog(store);
+        dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.browseButton()->click();
+            dialog.saveButton()->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        boxes.clear();
+        const QString logo = store.pic + "/Logo1.png";
+        EXPECT_EQ(store.row.logo.toStdString(), logo.toStdString());
+        EXPECT_TRUE(QFileInfo(logo).isFile() && !QFileInfo(logo).isSymLink());
+        EXPECT_TRUE(read(logo) == chosenBytes);
+        EXPECT_FALSE(QFileInfo::exists(oldLogo)) << "the stored logo, a file of its own, goes";
+        const QFileInfo after(standing);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        if (before.isSymLink()) {
+            EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+        }
+        if (c.stands == Stands::File) {
+            EXPECT_EQ(read(standing).toStdString(), "the user's own logo");
+        }
+        if (c.stands == Stands::HardLink) {
+            EXPECT_EQ(read(standing).toStdString(), "the user's");
+            EXPECT_EQ(after.size(), before.size());
+        }
+        EXPECT_EQ(read(elsewhere), "the user's");
+    }
+}
+
+// A logo of another kind than the stored one: a picture of the user's under the name it takes is
+// passed by, and the stored logo goes once the new one is in place. The stored logo's own file is
+// replaced in place by a logo of its own kind.
+TEST_F(FrmSettingSynagugeTest, OnlyTheStoredLogosOwnFileIsReplaced)
+{
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    const QString stored = store.pic + "/Logo.png";
+    ASSERT_TRUE(QFile::rename(oldLogo, stored));
+    store.row.logo = stored;
+    const QString users = store.pic + "/Logo.jpg";
+    {
+        QFile file(users);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own jpg");
+    }
+    const QString chosenJpg = dir.filePath("new.jpg");
+    QImage image(6, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(chosenJpg, "JPG"));
+    QString next = chosenJpg;
+    const auto save = [&] {
+        frmSettingSynaguge dialog(store);
+        dialog.setFileChooser([&](QWidget*, const QString&) { return next; });
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.browseButton()->click();
+            dialog.saveButton()->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        boxes.clear();
+    };
+    save();
+    EXPECT_EQ(store.row.logo.toStdString(), (store.pic + "/Logo1.jpg").toStdString());
+    EXPECT_EQ(read(users).toStdString(), "the user's own jpg");
+    EXPECT_TRUE(read(store.pic + "/Logo1.jpg") == read(chosenJpg));
+    EXPECT_FALSE(QFileInfo::exists(stored));
+
+    // Stored as Logo1.jpg now: a new jpg takes its place, and the user's Logo.jpg still stands.
+    image.fill(Qt::green);
+    const QString greener = dir.filePath("greener.jpg");
+    ASSERT_TRUE(image.save(greener, "JPG"));
+    next = greener;
+    save();
+    EXPECT_EQ(store.row.logo.toStdString(), (store.pic + "/Logo1.jpg").toStdString());
+    EXPECT_TRUE(read(store.pic + "/Logo1.jpg") == read(greener));
+    EXPECT_EQ(read(users).toStdString(), "the user's own jpg");
+    QStringList names = QDir(store.pic).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names, QStringList({ "Logo.jpg", "Logo1.jpg" }));
 }
 
 // The logo's row stores the copy's path under the picture folder: in an installation so deep that
