@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QList>
 
 #include <cerrno>
 #include <cstdio>
@@ -57,24 +57,31 @@ void renameNoReplace(const QString& from, const QString& to)
     ::unlink(source.constData());
 }
 
-// The unchecked copies that earlier runs left when they were stopped midway: only names of the form
-// this tool writes (the database's name, a time stamp "<month> dd yyyy, HH mm ss", ".tmr.partial",
-// maybe "-journal"), only in the database's own folder.
-void removeEarlierPartialCopies(const BackupNames& names)
+// The identity of a file the tool made: its device and its number there.
+struct MadeFile
 {
-    const QFileInfo stem(names.stem);
-    const QRegularExpression own(QStringLiteral("^") + QRegularExpression::escape(stem.fileName())
-        + QStringLiteral(".+ \\d{2} \\d{4}, \\d{2} \\d{2} \\d{2}\\.tmr\\.partial(-journal)?$"));
-    const QDir folder = stem.dir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
-        if (own.match(name).hasMatch())
-            QFile::remove(folder.filePath(name));
-    }
+    QString path;
+    dev_t device = 0;
+    ino_t number = 0;
+};
+
+// Whether a regular file stands at path (the name itself looked at) and is the file made.
+bool isMadeFile(const MadeFile& made)
+{
+    struct stat standing;
+    return ::lstat(QFile::encodeName(made.path).constData(), &standing) == 0 && S_ISREG(standing.st_mode)
+        && standing.st_dev == made.device && standing.st_ino == made.number;
 }
 
 // The lock that lets one backup of a database run at a time, across the copies of the tool, users and
 // computers that share the database's folder: a lock file beside the database that the system frees
 // when its tool ends, however it ends.
+//
+// The lock file is also the record of the files the backup under way makes in the folder (each by its
+// name, device and number), so that the next backup removes exactly what one that was stopped midway
+// (killed, a power cut) left, and nothing else: a file of the user's under a name of the tool's form
+// is none of them. A lock file the tool did not write (one with other content) records nothing and
+// stays.
 class BackupLock
 {
 public:
@@ -85,6 +92,7 @@ public:
     };
     explicit BackupLock(const QString& path)
         : m_path(QFile::encodeName(path))
+        , m_folder(QFileInfo(path).absolutePath())
     {
         for (;;) {
             m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
@@ -109,18 +117,127 @@ public:
             if (::stat(m_path.constData(), &named) == 0 && named.st_dev == opened.st_dev
                 && named.st_ino == opened.st_ino) {
                 m_state = State::Held;
+                settleEarlierRun();
                 return;
             }
             release(false);
         }
     }
-    ~BackupLock() { release(m_state == State::Held); }
+    ~BackupLock() { release(m_state == State::Held && m_recording); }
     BackupLock(const BackupLock&) = delete;
     BackupLock& operator=(const BackupLock&) = delete;
     State state() const { return m_state; }
 
+    // Makes a new empty file for the backup under the first name of wanted, "<wanted>-1", ... that
+    // nothing stands at (not even the engine's journal beside it): never through a link, never over a
+    // name that stands. It is recorded before it is written and removed by removeMadeFiles(). Throws
+    // the system's reason when the folder refuses it.
+    QString makeFile(const QString& wanted)
+    {
+        for (int n = 0;; ++n) {
+            const QString path = n ? wanted + QStringLiteral("-%1").arg(n) : wanted;
+            struct stat standing;
+            if (::lstat(QFile::encodeName(path).constData(), &standing) == 0
+                || ::lstat(QFile::encodeName(path + QStringLiteral("-journal")).constData(), &standing) == 0)
+                continue;
+            const int fd = ::open(
+                QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                throw systemFailure(path);
+            }
+            struct stat made;
+            const bool known = ::fstat(fd, &made) == 0;
+            ::close(fd);
+            if (!known) {
+                const int error = errno;
+                ::unlink(QFile::encodeName(path).constData());
+                errno = error;
+                throw systemFailure(path);
+            }
+            m_made.append({ path, made.st_dev, made.st_ino });
+            record(m_made.last());
+            return path;
+        }
+    }
+
+    // Removes the file made under path, when it still stands there; false when it stands and cannot
+    // be removed.
+    bool removeMadeFile(const QString& path)
+    {
+        for (qsizetype i = 0; i < m_made.size(); ++i) {
+            if (m_made[i].path != path)
+                continue;
+            const MadeFile made = m_made.takeAt(i);
+            return !isMadeFile(made) || ::unlink(QFile::encodeName(made.path).constData()) == 0;
+        }
+        return true;
+    }
+
+    // Removes every file this backup made that still stands under its name.
+    void removeMadeFiles()
+    {
+        while (!m_made.isEmpty())
+            removeMadeFile(m_made.last().path);
+    }
+
 private:
-    // The file goes while it is still locked, so that no later backup waits on a file of the past.
+    static constexpr char kHeader[] = "TheTamrelBackUp: the files of the backup under way\n";
+
+    // Reads the record an earlier backup left (one stopped midway), removes the files it names that
+    // stand as they were made, and starts the record of this backup. A lock file of other content is
+    // kept as it is, and nothing is recorded in it.
+    void settleEarlierRun()
+    {
+        QByteArray content;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, buffer, sizeof buffer, off_t(content.size()));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0 || content.size() > (1 << 20))
+                break;
+            content.append(buffer, got);
+        }
+        if (!content.isEmpty() && !content.startsWith(kHeader))
+            return;
+        for (const QByteArray& line : content.mid(qsizetype(sizeof kHeader) - 1).split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 3)
+                continue;
+            bool deviceRead = false, numberRead = false;
+            MadeFile made;
+            made.device = dev_t(fields[0].toULongLong(&deviceRead));
+            made.number = ino_t(fields[1].toULongLong(&numberRead));
+            const QByteArray name = line.mid(fields[0].size() + fields[1].size() + 2);
+            if (!deviceRead || !numberRead || name.isEmpty() || name.contains('/'))
+                continue;
+            made.path = QDir(m_folder).filePath(QFile::decodeName(name));
+            if (isMadeFile(made))
+                ::unlink(QFile::encodeName(made.path).constData());
+        }
+        m_recording = ::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, kHeader, sizeof kHeader - 1, 0) == sizeof kHeader - 1
+            && ::fsync(m_fd) == 0;
+    }
+
+    // Adds a made file to the record, on the disk before anything is written into the file.
+    void record(const MadeFile& made)
+    {
+        if (!m_recording)
+            return;
+        const QByteArray name = QFile::encodeName(QFileInfo(made.path).fileName());
+        if (name.contains('\n'))
+            return;
+        const QByteArray line = QByteArray::number(qulonglong(made.device)) + ' '
+            + QByteArray::number(qulonglong(made.number)) + ' ' + name + '\n';
+        const off_t end = ::lseek(m_fd, 0, SEEK_END);
+        if (end < 0 || ::pwrite(m_fd, line.constData(), size_t(line.size()), end) != line.size() || ::fsync(m_fd) != 0)
+            m_recording = false;
+    }
+
+    // The file goes while it is still locked, so that no later backup waits on a file of the past; only
+    // a lock file of the tool's own goes.
     void release(bool removeFile)
     {
         if (removeFile)
@@ -130,8 +247,11 @@ private:
         m_fd = -1;
     }
     QByteArray m_path;
+    QString m_folder;
     int m_fd = -1;
     State m_state = State::Unavailable;
+    bool m_recording = false; // the lock file is the tool's own and records the files made
+    QList<MadeFile> m_made;
 };
 
 } // namespace
@@ -226,24 +346,15 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
     enter(Step::Names);
     const BackupNames names = backupNames(installFolder, now, locale);
     // Nothing of another backup under way is touched: not its temporary copy, not its unchecked copy.
-    const BackupLock lock(names.stem + QStringLiteral("___backup.lock"));
+    // What one that was stopped midway left is removed as the lock is taken.
+    BackupLock lock(names.stem + QStringLiteral("___backup.lock"));
     if (lock.state() == BackupLock::State::Busy)
         return { false, busyMessage(), QString() };
-    // The compacted copy is checked under this name and takes the backup's name only when sound.
-    const QString unchecked = names.backupFile + QStringLiteral(".partial");
-    const auto removeOwnFiles = [&] {
-        for (const QString& file : { names.tempCopy, unchecked }) {
-            QFile::remove(file);
-            QFile::remove(file + QStringLiteral("-journal"));
-        }
-    };
     try {
         enter(Step::Duplication);
-        // A temporary copy left by a failed run is replaced.
-        removeOwnFiles();
-        removeEarlierPartialCopies(names);
         QMap<QString, qint64> sourceCounts;
         bool damaged = false;
+        QString tempCopy;
         {
             auto source = db::Database::open(names.database);
             // The check, the counts and the copy read one snapshot of the source.
@@ -251,20 +362,24 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
             damaged = !db::quickCheckProblems(*source).isEmpty();
             if (!damaged) {
                 sourceCounts = source->rowCounts();
-                source->backupTo(names.tempCopy);
+                // Under a name of its own that nothing stood at, a file of the user's there is passed by.
+                tempCopy = lock.makeFile(names.tempCopy);
+                source->backupTo(tempCopy, db::Database::NewFile::Given);
             }
         }
         if (damaged)
             return { false, damagedMessage(names.database), QString() };
 
         enter(Step::OpenTemp);
-        auto temp = db::Database::open(names.tempCopy);
+        auto temp = db::Database::open(tempCopy);
 
         enter(Step::Compacting);
-        if (QFileInfo::exists(names.backupFile))
+        if (QFileInfo::exists(names.backupFile) || QFileInfo(names.backupFile).isSymLink())
             throw StepFailed(QDir::toNativeSeparators(names.backupFile) + QStringLiteral(": ")
                 + QString::fromLocal8Bit(std::strerror(EEXIST)));
-        temp->compactInto(unchecked);
+        // The compacted copy is checked under a name of its own and takes the backup's name only when sound.
+        const QString unchecked = lock.makeFile(names.backupFile + QStringLiteral(".partial"));
+        temp->compactInto(unchecked, db::Database::NewFile::Given);
         temp->close();
 
         enter(Step::Repairing);
@@ -279,10 +394,11 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
         renameNoReplace(unchecked, names.backupFile);
 
         enter(Step::Repairing);
-        if (QFile tempCopy(names.tempCopy); !tempCopy.remove())
-            throw StepFailed(QDir::toNativeSeparators(names.tempCopy) + QStringLiteral(": ") + tempCopy.errorString());
+        if (!lock.removeMadeFile(tempCopy))
+            throw systemFailure(tempCopy);
+        lock.removeMadeFiles();
     } catch (const std::exception& e) {
-        removeOwnFiles();
+        lock.removeMadeFiles();
         // The step's message, then why it failed: the engine's or the file system's own words (a full
         // disk, a read-only folder, a missing file).
         return { false, stepMessage(step) + QStringLiteral("\r\n\r\n") + errorDescription(e), QString() };

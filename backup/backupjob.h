@@ -34,7 +34,7 @@ struct BackupNames
 {
     QString database; // <folder>/db/info1.tmr
     QString stem; // the database path without the extension of its file name
-    QString tempCopy; // the stem followed by "___tmp"
+    QString tempCopy; // the stem followed by "___tmp": the temporary copy's first name
     QString backupFile; // the stem, the time stamp and ".tmr"
 };
 // The file names of a backup taken at now; the month name is the locale's.
@@ -56,12 +56,16 @@ struct BackupResult
 // temporary copy (also while the main program writes), compacted into the backup file, whose integrity and row counts
 // are checked against the source before it takes its name. An existing backup file is never
 // replaced. A source that the engine's quick check finds damaged is refused before anything is
-// copied. On failure nothing of this run is left behind: neither the temporary copy nor a partial
-// backup; the unchecked copies (and their journals) that earlier runs stopped midway left in the db
-// folder are removed at the start. One backup of a database runs at a time, whichever copy of the tool,
+// copied. The temporary and the unchecked copy are new files made under the first of their names
+// ("<tempCopy>", "<tempCopy>-1", ... and "<backupFile>.partial", "<backupFile>.partial-1", ...) that
+// nothing stands at, never through a link: a file of the user's under such a name is passed by and
+// stays. On failure nothing of this run is left behind: neither the temporary copy nor a partial
+// backup; what a run stopped midway (killed, a power cut) made is removed by the next run, known by the
+// record it kept in its lock file (each file by its name and its number on its device), and nothing
+// else is. One backup of a database runs at a time, whichever copy of the tool,
 // user or computer starts it: a backup started while another one is under way is refused with
 // busyMessage() before it touches any file (the lock is a file beside the database, "<stem>___backup.lock",
-// removed again at the end; the system frees it when a tool ends midway).
+// removed again at the end when it is the tool's own; the system frees it when a tool ends midway).
 // stepStarted, when given, is called as each step begins (the tool's window passes none).
 BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale = QLocale::system(),
     const std::function<void(Step)>& stepStarted = {});

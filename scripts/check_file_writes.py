@@ -47,7 +47,12 @@ ALLOWED = {
         "without following a link or waiting on a pipe, locked, and written only with its holder's name",
     ("backup/backupjob.cpp", "system open"):
         "the backup tool's own lock file beside the database, opened without following a link or waiting on "
-        "a pipe, locked and never written",
+        "a pipe, locked, and written only with the record of the files the backup under way made; and the "
+        "empty files that claim the names of the copies, made only where nothing stands (no link followed), "
+        "which the database engine then writes page by page",
+    ("core/db/schema.cpp", "system open"):
+        "the empty file that claims the temporary name of a new database, made only where nothing stands "
+        "(no link followed), which the database engine then writes",
     ("platform/com/registry.cpp", "system open"):
         "the component registry's own lock file beside it, locked and never written",
     ("platform/db/backup.cpp", "file device"):

@@ -3,6 +3,7 @@
 #include "core/db/columns/accountancy.h"
 #include "core/db/ledgerrows.h"
 
+#include "core/fileerror.h"
 #include "core/log.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,12 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mdlDB {
 
@@ -432,14 +438,43 @@ bool IsMainTextField(const QString& name)
 
 namespace {
 
+// The engine's files beside a database file, which it makes and removes by their names.
+const char* const kEngineSuffixes[] = { "", "-journal", "-wal", "-shm" };
+
+// Makes an empty file under the first name "<path>.new-<pid>", "<path>.new-<pid>-1" ... at which
+// nothing stands, nor beside it under the engine's names: made only there, never following a link,
+// so that nothing that stood is opened, replaced or removed. Returns its name; throws db::DbError
+// when the folder refuses a new file.
+QString makeTemporaryFile(const QString& path)
+{
+    const QString stem = path + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
+    for (int n = 0;; ++n) {
+        const QString temporary = n ? stem + QStringLiteral("-%1").arg(n) : stem;
+        bool stands = false;
+        for (const char* suffix : kEngineSuffixes)
+            stands = stands || nameStands(temporary + QLatin1String(suffix));
+        if (stands)
+            continue;
+        const int fd = ::open(
+            QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return temporary;
+        }
+        if (errno != EEXIST)
+            throw db::DbError(QStringLiteral("The database file %1 cannot be made: %2")
+                                  .arg(temporary, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+}
+
 bool createFile(const QString& path, const std::vector<TableDef>& tables, bool mainDatabase)
 {
-    if (QFileInfo::exists(path))
+    // Whatever stands at the name, a link that leads nowhere included, is kept.
+    if (nameStands(path))
         return false;
-    const QString temporary = path + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
-    QFile::remove(temporary);
+    const QString temporary = makeTemporaryFile(path);
     try {
-        auto database = db::Database::create(temporary);
+        auto database = db::Database::open(temporary);
         db::WriteTransaction txn(*database);
         for (const TableDef& t : tables)
             database->createTable(t);
@@ -455,8 +490,8 @@ bool createFile(const QString& path, const std::vector<TableDef>& tables, bool m
         QFile::remove(temporary);
         throw;
     }
-    // rename() never replaces an existing file, so a file made meanwhile is kept.
-    const bool moved = QFile::rename(temporary, path);
+    // Only where no name stands: a file or link made meanwhile is kept, and only the file made here goes.
+    const bool moved = renameToNewName(temporary, path);
     if (!moved)
         QFile::remove(temporary);
     return moved;

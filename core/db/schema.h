@@ -40,8 +40,9 @@ db::Recordset OpenWorkingTableForAppend(db::Database& reports, const QString& ta
 bool IsMainTextField(const QString& name);
 
 // Creates a database file with the given tables (and, for the main database, the first rows of
-// its settings tables) under a temporary name and moves it into place. Never touches an existing
-// file: returns false when the path exists. Throws db::DbError when the file cannot be made.
+// its settings tables) under a temporary name of its own, made there as a new file, and gives it the
+// name only where nothing stands. Never touches an existing file: returns false when anything stands
+// at the path (a link that leads nowhere too). Throws db::DbError when the file cannot be made.
 bool CreateMainDatabaseFile(const QString& path);
 bool CreateReportsDatabaseFile(const QString& path);
 

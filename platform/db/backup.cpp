@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -21,10 +22,31 @@ void createEmptyFile(const QString& path)
                                               : QStringLiteral("Cannot create '%1': %2").arg(path, file.errorString()));
 }
 
-void removeWithJournal(const QString& path)
+// The empty regular file a caller made for the copy, judged as it stands (a link is none).
+void requireGivenFile(const QString& path)
 {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    struct stat given;
+    if (::lstat(QFile::encodeName(path).constData(), &given) != 0 || !S_ISREG(given.st_mode) || given.st_size != 0)
+        throw DbError(QStringLiteral("Cannot copy into '%1': it is no new empty file.").arg(path));
+}
+
+void prepare(const QString& path, Database::NewFile newFile)
+{
+    if (newFile == Database::NewFile::Make)
+        createEmptyFile(path);
+    else
+        requireGivenFile(path);
+}
+
+// What a failed copy made goes: the file it made itself, and the engine's journal beside it.
+void removeWithJournal(const QString& path, Database::NewFile newFile)
+{
+    if (newFile == Database::NewFile::Make)
+        QFile::remove(path);
+    struct stat journal;
+    const QByteArray journalName = QFile::encodeName(path + QStringLiteral("-journal"));
+    if (::lstat(journalName.constData(), &journal) == 0 && S_ISREG(journal.st_mode))
+        ::unlink(journalName.constData());
 }
 
 // Forces a finished file to the disk, so that a copy reported as written survives a power cut.
@@ -37,10 +59,10 @@ void syncFile(const QString& path)
 
 } // namespace
 
-void Database::backupTo(const QString& path)
+void Database::backupTo(const QString& path, NewFile newFile)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
-    createEmptyFile(target);
+    prepare(target, newFile);
     sqlite3* destination = nullptr;
     try {
         int rc = sqlite3_open_v2(
@@ -75,16 +97,16 @@ void Database::backupTo(const QString& path)
         syncFile(target);
     } catch (...) {
         sqlite3_close_v2(destination);
-        removeWithJournal(target);
+        removeWithJournal(target, newFile);
         throw;
     }
 }
 
-void Database::compactInto(const QString& path)
+void Database::compactInto(const QString& path, NewFile newFile)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     // VACUUM INTO refuses a file that is not empty; an empty one made here claims the name.
-    createEmptyFile(target);
+    prepare(target, newFile);
     try {
         sqlite3_stmt* stmt = nullptr;
         const QByteArray sql = QStringLiteral("VACUUM %1 INTO ?").arg(m_schema).toUtf8();
@@ -96,7 +118,7 @@ void Database::compactInto(const QString& path)
         m_connection->check(rc);
         syncFile(target);
     } catch (...) {
-        removeWithJournal(target);
+        removeWithJournal(target, newFile);
         throw;
     }
 }

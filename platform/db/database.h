@@ -263,14 +263,20 @@ public:
     // Closes the connection (and with it every database attached to it). Never throws.
     void close();
 
+    // Who makes the new file a copy is written into: the copy itself (NewFile::Make: made where
+    // nothing stands, never through a link, and removed again when the copy fails), or the caller
+    // (NewFile::Given: an empty regular file that the caller made and removes, written where it stands).
+    enum class NewFile { Make, Given };
     // Writes a consistent copy of this database's main file into a new file at path with the
     // engine's online backup: one snapshot, even while another connection or process writes to
     // the source (inside a ReadTransaction it is that transaction's snapshot). Throws when path
-    // exists or the copy fails; a failed copy leaves no file at path.
-    void backupTo(const QString& path);
-    // Writes a compacted copy of the main file into a new file at path (VACUUM INTO). Throws when
-    // path exists or compacting fails; a failed copy leaves no file at path. Not inside a transaction.
-    void compactInto(const QString& path);
+    // exists (NewFile::Make) or is no empty regular file (NewFile::Given), or the copy fails; a failed
+    // copy leaves no file it made at path.
+    void backupTo(const QString& path, NewFile newFile = NewFile::Make);
+    // Writes a compacted copy of the main file into a new file at path (VACUUM INTO), made as for
+    // backupTo. Throws when path exists (or is no empty file given) or compacting fails; a failed copy
+    // leaves no file it made at path. Not inside a transaction.
+    void compactInto(const QString& path, NewFile newFile = NewFile::Make);
     // The problems the engine's integrity check finds in the main file; empty when it is sound.
     QStringList integrityProblems();
     // The number of rows of every table of this database, by table name.

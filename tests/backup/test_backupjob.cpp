@@ -84,7 +84,7 @@ TEST_F(BackupFixture, WithoutAnInstallFolderNothingIsTouched)
 TEST_F(BackupFixture, BackupHoldsTheSameRowsAndLeavesNoTemporaryFile)
 {
     const QByteArray sourceHash = hashOf(database());
-    // A temporary copy left by an earlier failed run is replaced and removed.
+    // A file under the temporary copy's name that no backup made (the user's) is passed by and stays.
     QFile stale(m_install.filePath("db/info1___tmp"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("left over");
@@ -99,7 +99,9 @@ TEST_F(BackupFixture, BackupHoldsTheSameRowsAndLeavesNoTemporaryFile)
         QString("Database copy is saved as ") + QChar(0x2066) + expected + ".tmr" + QChar(0x2069)
             + "\r\n\r\nThe database copied: " + QChar(0x2066) + database() + QChar(0x2069));
     EXPECT_EQ(result.backupFile, expected + ".tmr");
-    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr" }));
+    EXPECT_EQ(dbFolderFiles(), QStringList({ "info1.tmr", "info1March 05 2024, 14 30 15.tmr", "info1___tmp" }));
+    ASSERT_TRUE(stale.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stale.readAll(), "left over");
 
     for (const char* table : { "Members", "Accountancy" })
         EXPECT_EQ(rowsOf(result.backupFile, table), rowsOf(database(), table)) << table;
@@ -135,32 +137,67 @@ TEST_F(BackupFixture, ASecondBackupInTheSameSecondIsRefusedAndTheFirstKept)
     EXPECT_TRUE(runBackup(m_install.path(), kNoon.addSecs(1), kEnglish).saved);
 }
 
-TEST_F(BackupFixture, UncheckedCopiesThatEarlierRunsLeftAreRemovedAndNothingElse)
+// Backups killed (kill -9) at each of their steps leave their temporary and unchecked copies, and each
+// next backup removes what the one before it left; files of the user's under the tool's name forms (a
+// temporary copy's name, unchecked copies' names in either language, links at them) and the backups
+// that were finished stay. The last backup leaves only what stood before and its own backup.
+TEST_F(BackupFixture, WhatKilledBackupsLeftIsRemovedAndNothingElse)
 {
-    // What backups stopped midway leave: the unchecked copy and its journal, under time stamps of
-    // either language.
     const QString earlier = backupNames(m_install.path(), kNoon.addDays(-3), kEnglish).backupFile;
     const QString hebrew
         = backupNames(m_install.path(), kNoon.addDays(-1), QLocale(QLocale::Hebrew, QLocale::Israel)).backupFile;
-    const QStringList leftOver { earlier + ".partial", earlier + ".partial-journal", hebrew + ".partial" };
-    // Files that are not the tool's partial copies, or not in the db folder, stay.
-    const QStringList kept { m_install.filePath("db/info1March 01 2024, 09 00 00.tmr"),
-        m_install.filePath("db/notes.tmr.partial"), m_install.filePath("db/info1.tmr.partial"),
-        m_install.filePath("db/info2March 01 2024, 09 00 00.tmr.partial"),
-        m_install.filePath("info1March 01 2024, 09 00 00.tmr.partial") };
-    for (const QString& file : leftOver + kept) {
+    const QString elsewhere = m_install.filePath("elsewhere.txt");
+    const QStringList users { earlier + ".partial", earlier + ".partial-journal", hebrew + ".partial",
+        m_install.filePath("db/info1___tmp"), m_install.filePath("db/info1March 01 2024, 09 00 00.tmr"),
+        m_install.filePath("db/notes.tmr.partial"), elsewhere };
+    for (const QString& file : users) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
-        f.write("half a copy");
+        f.write("the user's");
     }
+    const QString link = backupNames(m_install.path(), kNoon.addSecs(7), kEnglish).backupFile + ".partial";
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    const QStringList before = dbFolderFiles();
 
-    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    // The steps as they begin: 1 the names, 2 the copy, 3 its opening, 4 the compacting, 5 the check,
+    // 6 the backup's name, 7 the temporary copy's removal.
+    QStringList finished;
+    for (int killedAt = 2; killedAt <= 7; ++killedAt) {
+        SCOPED_TRACE(killedAt);
+        const QDateTime at = kNoon.addSecs(killedAt);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int begun = 0;
+            runBackup(m_install.path(), at, kEnglish, [&](Step) {
+                if (++begun == killedAt)
+                    ::raise(SIGKILL);
+            });
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        if (killedAt == 7)
+            finished << QFileInfo(backupNames(m_install.path(), at, kEnglish).backupFile).fileName();
+    }
+    ASSERT_TRUE(QFileInfo(link).isSymLink());
+
+    const BackupResult result = runBackup(m_install.path(), kNoon.addSecs(60), kEnglish);
     ASSERT_TRUE(result.saved) << result.message.toStdString();
-    for (const QString& file : leftOver)
-        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
-    for (const QString& file : kept)
-        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-    EXPECT_TRUE(QFile::exists(result.backupFile));
+    QStringList expected = before + finished;
+    expected << QFileInfo(result.backupFile).fileName();
+    expected.sort();
+    EXPECT_EQ(dbFolderFiles(), expected);
+    for (const QString& file : users) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(f.readAll(), "the user's") << file.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), elsewhere);
+    for (const QString& name : finished)
+        EXPECT_EQ(rowsOf(m_install.filePath("db/" + name), "Accountancy"), rowsOf(database(), "Accountancy"));
 }
 
 TEST_F(BackupFixture, ADamagedDatabaseIsRefusedWithTheDamageAsTheReason)

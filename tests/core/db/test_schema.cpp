@@ -1,6 +1,9 @@
 #include "datafixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 using namespace mdlDB;
@@ -76,6 +79,77 @@ TEST_F(SchemaTest, AnExistingFileIsNeverTouched)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("not a database"));
     EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("db"))).entryList(QDir::Files).size(), 3) << "no temporary file left";
+}
+
+// What stands under the names a new database takes on its way (its temporary name, the engine's
+// journal beside it, the name itself) is the user's: a file stays as it was, a link is not followed,
+// and the database is made under a temporary name of its own, or not at all where its own name stands.
+TEST_F(SchemaTest, NamesThatStandOnTheWayAreNeverFollowedReplacedOrRemoved)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("db"));
+    const QString path = folder + QStringLiteral("/made.tmr");
+    const QString temporary = path + QStringLiteral(".new-%1").arg(QCoreApplication::applicationPid());
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere.txt"));
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    struct Case
+    {
+        const char* what;
+        QString at; // the name something stands at
+        QString link; // where a link there leads, else a file of the user's stands there
+        bool made; // the database is made
+    } cases[] = {
+        { "a file at the temporary name", temporary, QString(), true },
+        { "a link at the temporary name", temporary, elsewhere, true },
+        { "a file at the journal's name", temporary + QStringLiteral("-journal"), QString(), true },
+        { "a link at the journal's name", temporary + QStringLiteral("-journal"), elsewhere, true },
+        { "a link that leads nowhere at the name itself", path, elsewhere + QStringLiteral(".missing"), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QFile::remove(elsewhere);
+        {
+            QFile file(elsewhere);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's");
+        }
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.link, c.at));
+        } else {
+            QFile file(c.at);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own");
+        }
+        EXPECT_EQ(CreateMainDatabaseFile(path), c.made);
+        EXPECT_EQ(read(elsewhere), "the user's");
+        EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral(".missing")));
+        const QFileInfo standing(c.at);
+        if (!c.link.isEmpty()) {
+            EXPECT_TRUE(standing.isSymLink());
+            EXPECT_EQ(standing.symLinkTarget(), c.link);
+        } else {
+            EXPECT_EQ(read(c.at), "the user's own");
+        }
+        if (c.made) {
+            auto made = db::Database::open(path);
+            EXPECT_EQ(made->lookup(QStringLiteral("Select Count(*) from Banks"))->toInt(), 5);
+            made->close();
+            EXPECT_FALSE(QFileInfo(path).isSymLink());
+        }
+        // Nothing is left beside the user's: only what stood and what was made.
+        QStringList expected { QStringLiteral("info1.tmr"), QStringLiteral("info2.tmr"), QFileInfo(c.at).fileName() };
+        if (c.made && c.at != path)
+            expected << QStringLiteral("made.tmr");
+        expected.removeDuplicates();
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names)
+            if (!expected.contains(name))
+                ADD_FAILURE() << "left: " << name.toStdString();
+        QFile::remove(c.at);
+    }
 }
 
 TEST_F(SchemaTest, TheToolCreatesOnlyMissingFiles)
