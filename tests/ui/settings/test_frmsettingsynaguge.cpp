@@ -25,6 +25,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -374,6 +377,41 @@ TEST_F(FrmSettingSynagugeTest, OnlyTheStoredLogosOwnFileIsReplaced)
     QStringList names = QDir(store.pic).entryList(QDir::Files);
     names.sort();
     EXPECT_EQ(names, QStringList({ "Logo.jpg", "Logo1.jpg" }));
+}
+
+// A picture folder that is a link to a folder that cannot be made (a file stands in its way) is told
+// as a folder that cannot be made, naming it, with the system's reason below; nothing is stored and
+// the dialog stays open. The dialog runs as its caller runs it.
+TEST_F(FrmSettingSynagugeTest, APictureFolderThatCannotBeMadeIsToldAsSuch)
+{
+    gblnRTL = true;
+    {
+        QFile file(dir.filePath("afile"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a file");
+    }
+    store.pic = dir.filePath("linkedpic");
+    ASSERT_TRUE(QFile::link(dir.filePath("afile/sub/pic"), store.pic));
+    frmSettingSynaguge dialog(store);
+    dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
+    bool openAfterSave = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.browseButton()->click();
+        dialog.saveButton()->click();
+        openAfterSave = dialog.isVisible();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    dialog.exec();
+    ASSERT_EQ(boxes.size(), 1);
+    const QString told = mdlGUI::FillPath(mdlParashot::GetResString(4780), store.pic, 1);
+    EXPECT_EQ(boxes[0].toStdString(),
+        (mdlParashot::GetResString(4192) + "\r\n" + told + "\r\n" + QString::fromLocal8Bit(std::strerror(ENOTDIR)))
+            .toStdString());
+    screenshotMessage(boxes[0], styles[0], titles[0], QStringLiteral("logo-picture-folder-cannot-be-made"));
+    EXPECT_TRUE(openAfterSave);
+    EXPECT_EQ(store.saves, 0);
+    EXPECT_EQ(store.row.logo, oldLogo);
 }
 
 // The logo's row stores the copy's path under the picture folder: in an installation so deep that
