@@ -12,6 +12,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::win::ProgramFile;
@@ -232,6 +233,46 @@ TEST_F(ProgramFilesTest, ANewNameIsTakenOnlyWhereNothingStands)
     EXPECT_EQ(late.error(), EEXIST);
     EXPECT_TRUE(QFileInfo(path("out/late.png")).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(path("out/nowhere")));
+    for (const QString& entry :
+        QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
+        EXPECT_FALSE(entry.startsWith(u'.')) << entry.toStdString() << " was left";
+}
+
+// A new file named for its own number (a picture copy whose name tells the file it was made for): the
+// number read after open() is the number of the file that commit() names, under the name given then,
+// and nothing stands at the name it was opened with. The new name is taken only where nothing stands,
+// made unnamed or hidden alike; a name with a slash, and another making, are refused.
+TEST_F(ProgramFilesTest, ANewFileTakesTheNameGivenForItsNumber)
+{
+    using platform::win::WholeFile;
+    WholeFile file(WholeFile::Making::NewName, WholeFile::Owner::Program);
+    ASSERT_TRUE(file.open(path("out/copy.0")));
+    const quint64 number = file.fileNumber();
+    ASSERT_NE(number, 0u);
+    ASSERT_TRUE(file.nameAs(QStringLiteral("copy.%1").arg(number)));
+    ASSERT_TRUE(file.write("new", 3));
+    ASSERT_TRUE(file.commit());
+    struct stat made;
+    ASSERT_EQ(::lstat(QFile::encodeName(path("out") + QStringLiteral("/copy.%1").arg(number)).constData(), &made), 0);
+    EXPECT_EQ(quint64(made.st_ino), number);
+    EXPECT_FALSE(QFileInfo::exists(path("out/copy.0")));
+    // A name that stands when the file is to take it stays as it stands.
+    ASSERT_TRUE(QFile::link(path("out/nowhere"), path("out/taken")));
+    WholeFile taken(WholeFile::Making::NewName, WholeFile::Owner::Program);
+    ASSERT_TRUE(taken.open(path("out/free")));
+    ASSERT_TRUE(taken.nameAs(QStringLiteral("taken")));
+    ASSERT_TRUE(taken.write("new", 3));
+    EXPECT_FALSE(taken.commit());
+    EXPECT_EQ(taken.error(), EEXIST);
+    EXPECT_TRUE(QFileInfo(path("out/taken")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("out/nowhere")) || QFileInfo::exists(path("out/free")));
+
+    WholeFile slash(WholeFile::Making::NewName, WholeFile::Owner::Program);
+    ASSERT_TRUE(slash.open(path("out/slash")));
+    EXPECT_FALSE(slash.nameAs(QStringLiteral("../slash")));
+    WholeFile unnamed(WholeFile::Making::Unnamed, WholeFile::Owner::Program);
+    ASSERT_TRUE(unnamed.open(path("out/unnamed")));
+    EXPECT_FALSE(unnamed.nameAs(QStringLiteral("other")));
     for (const QString& entry :
         QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
         EXPECT_FALSE(entry.startsWith(u'.')) << entry.toStdString() << " was left";
