@@ -10,7 +10,10 @@ class QWidget;
 class frmProgressDlg;
 
 // A report run's progress shown in the program's wait dialog, whose Cancel button sets the
-// process-wide cancel flag.
+// process-wide cancel flag. While processEvents lets the window events run, the dialog alone takes
+// the user's input (its Cancel by the mouse, Space or Enter, and Esc, which presses Cancel); a
+// click, key or shortcut meant for any other window is dropped, since it would start work inside
+// the run (a statement on a connection whose progress handler runs, or a second run).
 class ReportProgressDialog : public ReportProgress
 {
 public:

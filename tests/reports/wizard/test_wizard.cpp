@@ -6,6 +6,7 @@
 #include "tests/support/application.h"
 #include "tests/support/filterterms.h"
 #include "tests/support/globalsguard.h"
+#include "tests/support/scriptedmsgbox.h"
 #include "tests/support/standin.h"
 #include "tests/support/writeprotection.h"
 
@@ -17,6 +18,7 @@
 #include "core/mdlmain.h"
 #include "honours/honourfilters.h"
 #include "ledger/filter/frmfilteraccountancy.h"
+#include "ledger/frmaccountacy.h"
 #include "members/frmfiltermemberslist.h"
 #include "members/frmfilterpersonalevents.h"
 #include "platform/db/jetdate.h"
@@ -31,11 +33,14 @@
 #include "reports/layout/clsrepstylefixer.h"
 #include "reports/view/frmreportview.h"
 #include "reports/view/logoloader.h"
+#include "reports/view/reportprogressdialog.h"
 #include "reports/wizard/frmwizard.h"
 #include "seats/frmfilterseats.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/updown.h"
 #include "ui/frmmain.h"
+#include "ui/frmprogressdlg.h"
+#include "ui/gridcontrol.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,11 +55,15 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -555,6 +564,158 @@ TEST_F(Wizard, MembersListShownPrintedAndShownAgain)
     w->cmdNav[4]->click();
     ASSERT_EQ(m_shown.size(), 2u);
     EXPECT_EQ(m_shown[1].records, s.records);
+}
+
+// While a report's fill lets the window events run under its wait dialog, the user's input meant
+// for other windows is dropped: a double-click, Delete and a right-click on a ledger list open beside
+// it, and a shortcut of another window, sent while the fill's statement runs (inside its progress
+// handler, where no statement may start) and between its steps, start nothing and fail nowhere, and
+// the report is the one a run without them shows. The wait dialog's own Cancel, by the mouse and by
+// Esc on the dialog, still stops the fill.
+TEST_F(Wizard, InputForOtherWindowsDuringAFillIsDroppedAndItsCancelStillStopsIt)
+{
+    // Members enough for the fill's statement to run through several rounds of window events.
+    for (int i = 0; i < 12; ++i)
+        gdbMain->Execute("Insert into Members (Family, FirstName, Gender, MembershipTypeID) "
+                         "Select Family, FirstName, Gender, 0 from Members");
+    for (int i = 0; i < 40; ++i)
+        money({ { "MemberID", m_levi }, { "TransactionID", 3 }, { "Amount", 10 + i },
+            { "PayDate", day(2025, 3, 1 + i % 28) }, { "TransactionDate", day(2025, 3, 1 + i % 28) } });
+    const int deleted = count("Accountancy", "IsDeleted <> 0");
+    testsupport::ScriptedMsgBox boxes;
+    boxes.unscripted = mdlGUI::vbYes; // a Delete that reached the list would delete
+
+    frmAccountacy list(*g_oAppConf, *gdbMain);
+    list.resize(700, 400);
+    list.show();
+    list.LoadData();
+    ASSERT_TRUE(list.isFullyLoaded() || QSignalSpy(&list, &frmAccountacy::loadFinished).wait(10000));
+    GridControl& grid = *list.grid();
+    ASSERT_GT(grid.rowCount(), 1);
+    grid.setFocusedRow(0);
+    QMainWindow beside;
+    int shortcutRuns = 0;
+    QAction* open = beside.addAction(QStringLiteral("open"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    open->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(open, &QAction::triggered, [&] { ++shortcutRuns; });
+    beside.show();
+
+    std::vector<std::pair<int, int>> shown; // pages and rows of each report shown
+    const auto waitDialog = []() -> frmProgressDlg* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmProgressDlg*>(top); d && d->isVisible())
+                return d;
+        return nullptr;
+    };
+    // A window that the user's input opened (a dialog, a menu) would hold the run: it is closed.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal && !qobject_cast<frmProgressDlg*>(modal) && !qobject_cast<frmWizard*>(modal)) {
+            opened << modal->metaObject()->className();
+            modal->close();
+        }
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened << popup->metaObject()->className();
+            popup->close();
+        }
+    });
+    closer.start();
+    // The members report run by a wizard of its own (a wizard fills a working table once): act is
+    // called at each round of window events while a wait dialog shows; rounds inside the fill's
+    // statement are counted.
+    int roundsInside = 0;
+    const auto runReport = [&](const std::function<void(frmProgressDlg&)>& act) {
+        frmWizard w(*g_oAppConf, gdbMain, gdbReports);
+        w.today = [] { return today(); };
+        w.runner().makeProgress = [&w] { return std::make_unique<ReportProgressDialog>(&w); };
+        w.execDialog = [&](QDialog& dialog) {
+            if (auto* viewer = qobject_cast<frmReportView*>(&dialog)) {
+                if (viewer->Load())
+                    shown.push_back({ viewer->CRViewer1->pageCount(), viewer->CRViewer1->laidOut().recordCount });
+                return int(QDialog::Accepted);
+            }
+            return drive(dialog);
+        };
+        w.show();
+        chooseType(w, ReportType::Members);
+        QTimer rounds;
+        rounds.setInterval(0);
+        QObject::connect(&rounds, &QTimer::timeout, [&] {
+            frmProgressDlg* dialog = waitDialog();
+            if (!dialog)
+                return;
+            if (gdbMain->insideProgressHandler())
+                ++roundsInside;
+            if (act)
+                act(*dialog);
+        });
+        rounds.start();
+        w.cmdNav[4]->click();
+    };
+
+    runReport(nullptr);
+    ASSERT_EQ(shown.size(), 1u) << boxes.prompts.join("\n").toStdString();
+    const std::pair<int, int> alone = shown.front();
+    ASSERT_GT(roundsInside, 0) << "the fill's statement let the window events run";
+
+    // The same report with the user's input to the other windows, inside the fill's statement and
+    // between its steps.
+    int sentInside = 0;
+    int sentBetween = 0;
+    runReport([&](frmProgressDlg&) {
+        int& sent = gdbMain->insideProgressHandler() ? sentInside : sentBetween;
+        if (sent > 2)
+            return;
+        ++sent;
+        QTableView* view = grid.view();
+        const QPoint cell = view->visualRect(view->model()->index(1, 1)).center();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cell);
+        QTest::keyClick(&beside, Qt::Key_L, Qt::ControlModifier);
+    });
+    EXPECT_GT(sentInside, 0);
+    EXPECT_GT(sentBetween, 0);
+    ASSERT_EQ(shown.size(), 2u) << boxes.prompts.join("\n").toStdString();
+    EXPECT_EQ(shown.back(), alone) << "the report is the one shown without the input";
+    EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join("\n").toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+    EXPECT_EQ(shortcutRuns, 0);
+    EXPECT_EQ(grid.focusedRow(), 0) << "the list took the click";
+    EXPECT_EQ(count("Accountancy", "IsDeleted <> 0"), deleted);
+    // Once the run has ended, the other windows take the user's input again.
+    beside.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&beside));
+    QTest::keyClick(&beside, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(shortcutRuns, 1);
+
+    // Cancel by the mouse or by Space, and Esc on the wait dialog, stop the fill inside its statement:
+    // no report.
+    enum class Press { Mouse, Space, Escape };
+    for (const Press how : { Press::Mouse, Press::Space, Press::Escape }) {
+        SCOPED_TRACE(how == Press::Mouse ? "mouse" : how == Press::Space ? "Space" : "Esc");
+        bool pressed = false;
+        runReport([&](frmProgressDlg& dialog) {
+            if (pressed || !gdbMain->insideProgressHandler())
+                return;
+            pressed = true;
+            QWidget* focus = QApplication::focusWidget();
+            if (how == Press::Escape)
+                QTest::keyClick(focus && dialog.isAncestorOf(focus) ? focus : &dialog, Qt::Key_Escape);
+            else if (how == Press::Space)
+                QTest::keyClick(dialog.cmdCancel(), Qt::Key_Space);
+            else
+                QTest::mouseClick(dialog.cmdCancel(), Qt::LeftButton);
+        });
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(shown.size(), 2u) << "a cancelled fill shows no report";
+        EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join("\n").toStdString();
+    }
+    closer.stop();
 }
 
 TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
