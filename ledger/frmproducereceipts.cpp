@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -380,6 +381,8 @@ void frmProduceReceipts::connectControls()
         else
             wndReportControl->view()->clearSelection();
     });
+    connect(lslEventPerPersonal, &QListWidget::itemSelectionChanged, this, [this] { followMembersChoice(); });
+    connect(wndReportControl, &GridControl::selectionChanged, this, [this] { followOthersChoice(); });
     connect(cmdPreview, &QPushButton::clicked, this, [this] { cmdPreview_Click(); });
     connect(cmdSubmit, &QPushButton::clicked, this, [this] { cmdSubmit_Click(); });
     connect(cmdBack, &QPushButton::clicked, this, &QDialog::reject);
@@ -507,13 +510,15 @@ void frmProduceReceipts::loadOthers()
     mdlDBGridTranslate::RestoreGridSortOrder(wndReportControl, kGridKey, m_conf.m_oGridsLastColumnOrder);
     if (!wait) {
         wndReportControl->populate();
-        return;
+    } else {
+        wndReportControl->beginPopulateInSteps();
+        while (!wndReportControl->populateStep(int(kEventsEveryMs)))
+            wait->tell(rowsReadSoFar(wndReportControl->recordCount()), 0);
+        if (wndReportControl->rowCount() != wndReportControl->recordCount())
+            wndReportControl->populate(); // no sort order: the rows show in the order read
     }
-    wndReportControl->beginPopulateInSteps();
-    while (!wndReportControl->populateStep(int(kEventsEveryMs)))
-        wait->tell(rowsReadSoFar(wndReportControl->recordCount()), 0);
-    if (wndReportControl->rowCount() != wndReportControl->recordCount())
-        wndReportControl->populate(); // no sort order: the rows show in the order read
+    // The rows read again have no choice.
+    followOthersChoice();
 }
 
 void frmProduceReceipts::saveGridLayout()
@@ -548,8 +553,28 @@ void frmProduceReceipts::minyanChanged()
 void frmProduceReceipts::selectAllMembers(bool on)
 {
     optSelAll->setText(T(on ? 1975 : 1974));
+    m_choosingAllMembers = true;
     mdlGUI::SelectAllItems(lslEventPerPersonal, on);
+    m_choosingAllMembers = false;
     lslEventPerPersonal->setEnabled(!on);
+}
+
+void frmProduceReceipts::followMembersChoice()
+{
+    if (!m_choosingAllMembers && optSelAll->isChecked() && !lslEventPerPersonal->selectionModel()->hasSelection()) {
+        const QSignalBlocker quiet(optSelAll);
+        optSelAll->setChecked(false);
+        selectAllMembers(false);
+    }
+}
+
+void frmProduceReceipts::followOthersChoice()
+{
+    if (selectAllGrid->isChecked() && !wndReportControl->view()->selectionModel()->hasSelection()) {
+        const QSignalBlocker quiet(selectAllGrid);
+        selectAllGrid->setChecked(false);
+        selectAllGrid->setText(T(1974));
+    }
 }
 
 void frmProduceReceipts::numberRangeChanged()

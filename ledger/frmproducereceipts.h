@@ -137,6 +137,10 @@ private:
     void sizeChanged();
     void minyanChanged();
     void selectAllMembers(bool on);
+    // A "choose all" box that reads checked while its list has no row chosen (the rows read again
+    // after a numbering run, the members listed again) is unchecked, so that it reads as the choice.
+    void followMembersChoice();
+    void followOthersChoice();
     void numberRangeChanged();
     // Reads the grid of other receipts and restores its stored layout.
     void loadOthers();
@@ -151,4 +155,5 @@ private:
     bool m_bIsLoaded = false;
     bool m_minyanReady = false;
     bool m_othersLoaded = false; // the grid of other receipts has been read
+    bool m_choosingAllMembers = false; // the members list is being chosen or unchosen as a whole
 };

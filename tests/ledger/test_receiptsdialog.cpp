@@ -310,6 +310,56 @@ TEST_F(ReceiptsDialogTest, PrintedAtOnceTheOthersTabNumbersTheSelectedRows)
     EXPECT_EQ(dialog.wndReportControl->rowCount(), 0); // the numbered row leaves the grid
 }
 
+// After a numbering run the grid of others is read again with no row chosen: its "choose all" box
+// reads unchecked with it, so that it offers to choose them all again; a Print then asks for a row
+// as the box says. On the members tab, whose list stays as it was, the box still reads checked with
+// every member chosen. The dialog is run as its caller runs it, by exec().
+TEST_F(ReceiptsDialogTest, AfterANumberingRunTheChooseAllBoxesReadAsTheirChoice)
+{
+    addMoney(QVariant(), TransactionType::Income, 20, day(2024, 3, 2));
+    frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+    QStringList faults;
+    int othersAfter = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        const auto expectBox = [&](QCheckBox* box, bool checked, const char* where) {
+            if (box->isChecked() != checked || box->text() != T(checked ? 1975 : 1974))
+                faults << QStringLiteral("%1: the box reads %2 \"%3\"")
+                              .arg(where, box->isChecked() ? "checked" : "unchecked", box->text());
+        };
+        // The members tab: every member chosen, printed and numbered.
+        QTest::mouseClick(dialog.optSelAll, Qt::LeftButton);
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        expectBox(dialog.optSelAll, true, "members");
+        if (dialog.lslEventPerPersonal->selectedItems().size() != dialog.lslEventPerPersonal->count())
+            faults << "members: not every member is chosen";
+        // The others tab: every row chosen by the box, printed and numbered.
+        dialog.RecTrgTabs->setCurrentIndex(1);
+        QTest::keyClick(dialog.selectAllGrid, Qt::Key_Space);
+        expectBox(dialog.selectAllGrid, true, "others before");
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        othersAfter = dialog.wndReportControl->rowCount();
+        expectBox(dialog.selectAllGrid, false, "others after");
+        // A row come meanwhile, read when the grid is read again: the box chooses it.
+        addMoney(QVariant(), TransactionType::Income, 30, day(2024, 3, 3));
+        dialog.RecTrgTabs->setCurrentIndex(0);
+        dialog.LoadData(false, true);
+        dialog.RecTrgTabs->setCurrentIndex(1);
+        m_messages.clear();
+        QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
+        if (m_messages.value(0) != T(3090))
+            faults << "a Print with no row chosen did not ask for one";
+        QTest::keyClick(dialog.selectAllGrid, Qt::Key_Space);
+        expectBox(dialog.selectAllGrid, true, "others again");
+        if (dialog.wndReportControl->selectedRows().size() != 1)
+            faults << "the new row is not chosen";
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'|').toStdString();
+    EXPECT_EQ(othersAfter, 0) << "every row of the others was numbered";
+    EXPECT_FALSE(number(m_income).isEmpty());
+}
+
 // The grid of receipts for others, the dialog run by its exec() in the right-to-left window: it is
 // read once its tab shows (the dialog opens on the members tab); every cell and heading reads from the
 // right edge of its column, as in the lists, and the date column shows its whole date and heading.
