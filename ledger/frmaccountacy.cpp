@@ -335,10 +335,12 @@ void frmAccountacy::loadNextWindow(int generation)
 {
     if (generation != m_loadGeneration || m_fullyLoaded)
         return;
-    if (m_db.insideProgressHandler()) {
+    if (m_db.insideProgressHandler() || m_db.writePending()) {
         // A long statement on the connection lets the window events run from its progress handler
         // (a wait dialog that counts): no statement may start until it has ended, so the window is
-        // read once it has.
+        // read once it has. A write transaction whose wait dialog lets them run (the numbering of
+        // receipts) would show its rows to the read before its commit, and a rollback takes them
+        // back: the window is read once it has ended, as committed or as before it.
         QTimer::singleShot(kDeferredWindowMs, this, [this, generation] { loadNextWindow(generation); });
         return;
     }

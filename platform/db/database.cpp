@@ -336,6 +336,13 @@ void Database::Rollback()
 
 int Database::transactionDepth() const { return m_connection->depth; }
 
+bool Database::writePending() const
+{
+    if (!isOpen() || m_connection->depth == 0)
+        return false;
+    return sqlite3_txn_state(handle(), m_schema.toUtf8().constData()) == SQLITE_TXN_WRITE;
+}
+
 bool Database::isOpen() const { return m_connection && m_connection->isOpen(); }
 
 void Database::holdWrites(bool held) { m_connection->execRaw(held ? "PRAGMA query_only=1" : "PRAGMA query_only=0"); }

@@ -252,6 +252,11 @@ public:
     void CommitTrans();
     void Rollback();
     int transactionDepth() const;
+    // True while a write transaction open on the connection holds this database's write lock (from
+    // its BEGIN with WriteLock::AtBegin, else from its first write here): a read on the connection
+    // then sees the transaction's changes, which its rollback may still take back. A reader driven
+    // by a timer that shows rows asks first and reads once the transaction has ended.
+    bool writePending() const;
 
     QString path() const { return m_path; }
     QString schema() const { return m_schema; }

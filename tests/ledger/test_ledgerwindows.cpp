@@ -255,6 +255,49 @@ TEST_F(LedgerWindowsTest, TheListReadsNoWindowWhileTheReceiptsChoiceLetsEventsRu
     EXPECT_EQ(list.grid()->recordCount(), 3000);
 }
 
+TEST_F(LedgerWindowsTest, TheListReadsNoWindowWhileANumberingThatLetsEventsRunMayStillRollBack)
+{
+    // The numbering of printed receipts is one write transaction whose wait dialog lets the window
+    // events run after each row. The list still loading behind it must not read rows from inside
+    // that transaction: a numbering that fails at its last row takes back every number, and a list
+    // that had read them would show numbers that no row holds until it is loaded again.
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    std::vector<qint64> printed;
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < 600; ++i)
+            printed.push_back(addMoney(
+                dan, TransactionType::MemPayment, 10 + i % 50, QDateTime(QDate(2024, 1 + i % 12, 1), QTime())));
+        // The last printed row was deleted meanwhile: the numbering fails there and rolls back.
+        printed.push_back(addMoney(dan, TransactionType::MemPayment, 5, QVariant(), true));
+        txn.commit();
+    }
+    frmAccountacy::setWindowSizes(40, 40);
+    frmAccountacy list(*m_conf, *gdbMain);
+    list.LoadData();
+    ASSERT_FALSE(list.isFullyLoaded());
+    const int firstRead = list.grid()->recordCount();
+    int readInside = 0;
+    EXPECT_THROW(ledger::numberReceipts(*gdbMain, printed, ledger::nextReceiptNumber(*gdbMain),
+                     [&](int done, int) {
+                         if (done % 100 != 0)
+                             return;
+                         // As the wait dialog pumps: long enough for the list's timer to come round.
+                         const int before = list.grid()->recordCount();
+                         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 60);
+                         readInside += list.grid()->recordCount() - before;
+                     }),
+        ledger::ReceiptNumberingError);
+    frmAccountacy::setWindowSizes(120, 20000);
+    EXPECT_EQ(readInside, 0) << "the list read rows inside the numbering's transaction";
+    EXPECT_EQ(list.grid()->recordCount(), firstRead);
+    ASSERT_TRUE(list.isFullyLoaded() || QSignalSpy(&list, &frmAccountacy::loadFinished).wait(10000));
+    ASSERT_EQ(list.grid()->recordCount(), 600);
+    for (int row = 0; row < list.grid()->recordCount(); ++row)
+        ASSERT_TRUE(list.grid()->recordValue(row, 15).isNull())
+            << "row " << row << " shows the number " << list.grid()->recordValue(row, 15).toString().toStdString();
+}
+
 TEST_F(LedgerWindowsTest, TheListInWindowsKeepsItsBalanceToTheCentAndSortsEqualDatesInOrder)
 {
     // Deleted rows with and without a receipt, a transfer between funds, equal and empty payment
