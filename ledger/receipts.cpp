@@ -149,6 +149,14 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
 {
     if (printedRows.empty())
         return;
+    // The pages the numbering reads and changes (hundreds of megabytes in a large ledger) stay in the
+    // connection's cache and mapping after it: given back once it has ended, committed or rolled
+    // back, after the transaction's guard.
+    struct GiveBackPages
+    {
+        db::Database& database;
+        ~GiveBackPages() { db::releaseReadMemory(database); }
+    } giveBack { database };
     db::WriteTransaction txn(database);
     const qint64 next = nextReceiptNumber(database);
     if (next != firstNumber)

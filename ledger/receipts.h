@@ -78,7 +78,8 @@ void checkReceiptNumbersFit(qint64 firstNumber, std::size_t count);
 // Gives the printed rows, in their print order, the numbers firstNumber, firstNumber + 1, ... in
 // one transaction: every row or none. firstNumber is the number the first printed receipt shows;
 // when it is no longer the next free number, or a row is deleted, already numbered or gone, nothing
-// is numbered and ReceiptNumberingError is thrown. progress (optional) is told each row done.
+// is numbered and ReceiptNumberingError is thrown. progress (optional) is told each row done. Once
+// it has ended, the pages it read and changed are given back (db::releaseReadMemory).
 void numberReceipts(db::Database& database, const std::vector<qint64>& printedRows, qint64 firstNumber,
     const std::function<void(int done, int total)>& progress = {});
 

@@ -5,6 +5,8 @@
 #include "ledger/ledgerlist.h"
 #include "ledger/receipts.h"
 
+#include <sqlite3.h>
+
 using namespace ledger;
 
 namespace {
@@ -266,6 +268,49 @@ TEST_F(LedgerRulesTest, TheNextReceiptNumberIsOneAboveTheLargestStoredNumber)
         numbers << field(id, "AutoReceiptID").toString();
     EXPECT_EQ(numbers.join(u' ').toStdString(), "000000042 000000043 000000044 000000045 000000046");
     EXPECT_EQ(nextReceiptNumber(*gdbMain), 47);
+}
+
+// A numbering of many receipts reads and changes many pages; once it has ended, committed or rolled
+// back, the connection holds few of them, and what it numbered reads back.
+TEST_F(LedgerRulesTest, ANumberingGivesBackThePagesItReadAndChanged)
+{
+    const auto cacheUsed = [] {
+        int used = 0, highest = 0;
+        sqlite3_db_status(gdbMain->handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        return used;
+    };
+    std::vector<qint64> rows;
+    {
+        db::WriteTransaction txn(*gdbMain);
+        for (int i = 0; i < 3000; ++i) {
+            const int id = addMoney(dan, TransactionType::MemPayment, 10 + i % 50, day(2024, 1 + i % 12, 1));
+            gdbMain->Execute(QStringLiteral("Update Accountancy set Comment=? where AccountancyID=?"),
+                { QString(200, QChar(u'a' + i % 26)), id });
+            rows.push_back(id);
+        }
+        txn.commit();
+    }
+    for (const bool fails : { true, false }) {
+        SCOPED_TRACE(fails ? "rolled back" : "committed");
+        std::vector<qint64> printed = rows;
+        if (fails)
+            printed.push_back(deletedRow); // deleted meanwhile: the numbering fails at its last row
+        int during = 0;
+        const auto numbering = [&] {
+            numberReceipts(*gdbMain, printed, nextReceiptNumber(*gdbMain), [&](int done, int total) {
+                if (done == total - 1)
+                    during = cacheUsed();
+            });
+        };
+        if (fails)
+            EXPECT_THROW(numbering(), ReceiptNumberingError);
+        else
+            numbering();
+        ASSERT_GT(during, 1 << 20);
+        EXPECT_LT(cacheUsed(), during / 10);
+        EXPECT_EQ(field(rows.back(), "AutoReceiptID"),
+            fails ? QVariant() : QVariant(mdlDB::GetFormattedReceiptNumber(42 + int(rows.size()) - 1)));
+    }
 }
 
 TEST_F(LedgerRulesTest, ReceiptSelectionsBindEveryValue)
