@@ -18,7 +18,7 @@ read -r small large <<<"${TAMREL_GROWTH_SIZES:-5000 50000}"
 programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
   programs=(bench_startup bench_ui bench_members bench_memberfilter bench_seats bench_ledger bench_honours
-    bench_accounts bench_db bench_report bench_engine bench_wizard bench_receipts bench_backup)
+    bench_accounts bench_moneyeditor bench_db bench_report bench_engine bench_wizard bench_receipts bench_backup)
 fi
 logs="$(mktemp -d "${TMPDIR:-/tmp}/bench-growth.XXXXXX")"
 echo "runs pinned to core $core; every run's output in $logs"

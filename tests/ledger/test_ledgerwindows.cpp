@@ -783,6 +783,69 @@ TEST_F(LedgerWindowsTest, CodedColumnsShowAKnownCodeByNameAndAnyOtherAsStored)
     screenshot(list, QStringLiteral("ledger-list-stored-codes"));
 }
 
+// The editor's member box, as the list opens the editor for a new row (exec()): every member by
+// family and first name with the member's id, none chosen; as wide as its widest name; the user's
+// keys complete a name from the first member it begins, and Enter chooses that member.
+TEST_F(LedgerWindowsTest, TheEditorsMemberBoxListsEveryMemberAndCompletesTypedNames)
+{
+    const int levinson = addMember(QStringLiteral("לוינסון"), QStringLiteral("אבי"));
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const int levi = addMember(QStringLiteral("לוי"), QStringLiteral("משה"));
+    const int shalom = addMember(QStringLiteral("בן שלום"), QStringLiteral("יוסף חיים"));
+    frmAccountacy list(*m_conf, *gdbMain);
+    list.LoadData(false);
+    struct Typed
+    {
+        const char* keys;
+        const char* shown;
+        int member;
+    } typed[] = {
+        { "לוי", "לוי משה", levi }, // the first of two families that begin so
+        { "לוינ", "לוינסון אבי", levinson },
+        { "כה", "כהן דן", dan },
+    };
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        opened = true;
+        QComboBox* box = editor->cboMembers;
+        editor->activateWindow();
+        QApplication::processEvents();
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_EQ(box->count(), 4);
+        const QList<QPair<QString, int>> listed { { QStringLiteral("בן שלום יוסף חיים"), shalom },
+            { QStringLiteral("כהן דן"), dan }, { QStringLiteral("לוי משה"), levi },
+            { QStringLiteral("לוינסון אבי"), levinson } };
+        for (int i = 0; i < box->count(); ++i) {
+            EXPECT_EQ(box->itemText(i), listed[i].first) << i;
+            EXPECT_EQ(box->itemData(i).toInt(), listed[i].second) << i;
+        }
+        EXPECT_EQ(box->currentIndex(), -1);
+        EXPECT_TRUE(box->currentText().isEmpty());
+        EXPECT_GE(box->sizeHint().width(), box->fontMetrics().boundingRect(listed[0].first).width());
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.keys);
+            box->setCurrentIndex(-1);
+            box->setEditText(QString());
+            box->setFocus(); // as a click in the box gives it
+            // Each letter as a Hebrew keyboard gives it: the letter's code as the key, the letter as its text.
+            for (const QChar letter : QString::fromUtf8(t.keys))
+                QTest::sendKeyEvent(
+                    QTest::Click, box->lineEdit(), Qt::Key(letter.unicode()), QString(letter), Qt::NoModifier);
+            EXPECT_EQ(box->lineEdit()->text(), QString::fromUtf8(t.shown));
+            EXPECT_EQ(
+                box->lineEdit()->selectedText(), QString::fromUtf8(t.shown).mid(QString::fromUtf8(t.keys).size()));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            EXPECT_EQ(box->currentData().toInt(), t.member);
+            EXPECT_EQ(editor->draft().memberId.toInt(), t.member);
+        }
+        editor->reject();
+    });
+    list.executeCommand(CommandID::ID_ACCOUNTANCY_ADDDUTY);
+    EXPECT_TRUE(opened);
+}
+
 // The ledger's editor, as the list opens it for a new row (exec()), checks and saves by the rules
 // of the configuration the list was given: its amount cap and its locked years.
 TEST_F(LedgerWindowsTest, TheEditorRefusesWhatTheListsConfigurationForbids)
