@@ -74,6 +74,8 @@ constexpr int kChosenSoFar = 4711; // %%%1 receipts chosen so far
 constexpr int kRowsReadSoFar = 4660; // %%%1 rows read so far
 // The rows of the others grid read at a time: each read takes a few dozen milliseconds.
 constexpr int kOthersWindow = 5000;
+// The engine's steps between two calls of a long read's progress handler.
+constexpr int kStepsBetweenProgress = 1000;
 
 QString numberedSoFar(int done, int total)
 {
@@ -488,11 +490,32 @@ void frmProduceReceipts::loadOthers()
     // without one): a hundred thousand rows are read under a wait dialog that counts them, the
     // window's events running between two windows and between the steps of the sort.
     sql += QStringLiteral(" And AccountancyID > ? Order By AccountancyID Limit ?");
-    wndReportControl->setRecords(*m_main, sql, { std::numeric_limits<qint64>::min(), kOthersWindow });
     std::optional<StepWait> wait;
+    // A window can be long to find too: with every row but a few numbered (after the numbering of
+    // the others), its query passes over the ledger's unnumbered rows for seconds. The window events
+    // run from the query's progress handler, under the wait dialog once a read has gone a few dozen
+    // milliseconds without it.
+    int readSoFar = 0;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    m_main->setProgressHandler(kStepsBetweenProgress, [&] {
+        if (!wait) {
+            if (sinceStart.elapsed() >= kEventsEveryMs)
+                wait.emplace(waitOwner(this), rowsReadSoFar(readSoFar), 0);
+        } else if (wait->due()) {
+            wait->tell(rowsReadSoFar(readSoFar), 0);
+        }
+        return false;
+    });
+    struct HandlerOff
+    {
+        db::Database& database;
+        ~HandlerOff() { database.setProgressHandler(0, {}); }
+    } handlerOff { *m_main };
+    wndReportControl->setRecords(*m_main, sql, { std::numeric_limits<qint64>::min(), kOthersWindow });
     try {
         for (int read = wndReportControl->recordCount(); read == kOthersWindow;) {
-            const int count = wndReportControl->recordCount();
+            const int count = readSoFar = wndReportControl->recordCount();
             if (!wait)
                 wait.emplace(waitOwner(this), rowsReadSoFar(count), 0);
             else if (wait->due())
