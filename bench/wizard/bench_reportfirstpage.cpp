@@ -20,10 +20,14 @@
 //
 // With --numbering, the receipts dialog opened, its others tab shown (its rows read) and left, then
 // the receipts of every member printed at once to a printer that takes them at once, and numbered:
-// the opening, the others tab, the choice of the rows and the numbering, each with its longest
-// stretch frozen. It numbers the synagogue's receipts: give it a copy.
+// the opening, the others tab, the choice of the rows and the numbering (to its wait dialog closed,
+// and from then to the dialog's run back), each with its longest stretch frozen, and the process's
+// resident memory before Print, once the run is back and five seconds later (its baseline: before
+// Print). With --numbering-others, the same with the receipts of every other row chosen on the
+// others tab in place of every member's. Each numbers the synagogue's receipts: give it a copy.
 //
-//   bench_reportfirstpage [--members=N] [--synagogue=FOLDER] [--receipts | --numbering | --last-page | --search]
+//   bench_reportfirstpage [--members=N] [--synagogue=FOLDER]
+//       [--receipts | --numbering | --numbering-others | --last-page | --search]
 //       (FOLDER: a synagogue made by make_synagogue, used in place of a new one; its working table
 //       is written by the run; TAMREL_BENCH_SHOTS=DIR saves pictures of the screen in DIR, on the
 //       platform that QT_QPA_PLATFORM names, offscreen unless set)
@@ -71,6 +75,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -364,10 +369,34 @@ struct NumberingShown
     std::size_t othersChosen = 0;
     double chosen = 0, chosenLongest = 0; // Print pressed to the run's rows chosen
     double numbered = 0, numberedLongest = 0; // the numbering confirmed to its end
+    double toWaitClosed = 0, toWaitClosedLongest = 0; // the numbering confirmed to its wait dialog closed
+    double afterWait = 0, afterWaitLongest = 0; // its wait dialog closed to the dialog's run back
     qint64 receipts = 0;
+    qint64 numberedNow = 0; // the receipts this run numbered
+    // The process's resident memory (MB): before Print, once the run is back, and after five more
+    // seconds of the window's events.
+    double rssBefore = 0, rssAfter = 0, rssHeld = 0;
+    double anonBefore = 0, anonHeld = 0; // of it, what is not mapped from files
 };
 
-NumberingShown numbering(const QString& folder)
+// Notes the first close of a wait dialog once armed.
+struct WaitClosed : QObject
+{
+    bool armed = false;
+    std::function<void()> closed;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (armed && e->type() == QEvent::Hide && qobject_cast<frmProgressDlg*>(watched)) {
+            armed = false;
+            closed();
+        }
+        return false;
+    }
+};
+
+// With others, the receipts of every other row (the others tab, every row chosen) are the run's;
+// else those of every member.
+NumberingShown numbering(const QString& folder, bool others)
 {
     NumberingShown shown;
     QElapsedTimer clock;
@@ -407,11 +436,13 @@ NumberingShown numbering(const QString& folder)
     shown.othersChoice = (clock.nsecsElapsed() - start) / 1e9;
     shown.othersChoiceLongest = watch.longest();
     shown.othersChosen = ledger::receiptRowIds(*gdbMain, othersRun).size();
-    dialog.selectAllGrid->setChecked(false);
-    dialog.RecTrgTabs->setCurrentIndex(0);
-    QCoreApplication::processEvents();
+    if (!others) {
+        dialog.selectAllGrid->setChecked(false);
+        dialog.RecTrgTabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        dialog.optSelAll->setChecked(true);
+    }
     dialog.OptionSmall->setChecked(true);
-    dialog.optSelAll->setChecked(true);
     QCoreApplication::processEvents();
     frmProduceReceipts::setPrinterSource([folder] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -428,6 +459,19 @@ NumberingShown numbering(const QString& folder)
         return std::make_unique<ReportProgressDialog>(&dialog);
     };
     qint64 confirmed = -1;
+    qint64 waitClosed = -1;
+    WaitClosed closing;
+    closing.closed = [&] {
+        waitClosed = clock.nsecsElapsed();
+        shown.toWaitClosed = (waitClosed - confirmed) / 1e9;
+        shown.toWaitClosedLongest = watch.longest();
+        watch.beginSpan();
+    };
+    qApp->installEventFilter(&closing);
+    const qint64 numberedBefore = mdlDB::GetLongFromSql(
+        *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null"));
+    shown.rssBefore = bench::statusMegabytes("VmRSS:");
+    shown.anonBefore = bench::statusMegabytes("RssAnon:");
     if (mdlParashot::GetResString(2189).isEmpty())
         fail(QStringLiteral("the texts are not loaded"));
     mdlGUI::setMsgBoxHandler([&](const QString& prompt, int, const QString&) -> int {
@@ -436,6 +480,7 @@ NumberingShown numbering(const QString& folder)
         if (prompt == mdlParashot::GetResString(2189)) {
             confirmed = clock.nsecsElapsed();
             watch.beginSpan();
+            closing.armed = true;
             return mdlGUI::vbYes;
         }
         fail(QStringLiteral("the receipts were not numbered: ") + prompt);
@@ -446,9 +491,22 @@ NumberingShown numbering(const QString& folder)
     if (confirmed < 0)
         fail(QStringLiteral("the receipts were not printed"));
     shown.numbered = (clock.nsecsElapsed() - confirmed) / 1e9;
-    shown.numberedLongest = watch.longest();
+    if (waitClosed >= 0) {
+        shown.afterWait = (clock.nsecsElapsed() - waitClosed) / 1e9;
+        shown.afterWaitLongest = watch.longest();
+    }
+    shown.numberedLongest = std::max(shown.toWaitClosedLongest, shown.afterWaitLongest);
+    qApp->removeEventFilter(&closing);
+    shown.rssAfter = bench::statusMegabytes("VmRSS:");
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    shown.rssHeld = bench::statusMegabytes("VmRSS:");
+    shown.anonHeld = bench::statusMegabytes("RssAnon:");
     shown.receipts = mdlDB::GetLongFromSql(
         *gdbMain, QStringLiteral("Select Count(*) from Accountancy where AutoReceiptID Is Not Null"));
+    shown.numberedNow = shown.receipts - numberedBefore;
     return shown;
 }
 
@@ -518,6 +576,7 @@ double baseline(const QString& folder, int rowsOnPage)
 }
 
 bool g_numbering = false;
+bool g_numberingOthers = false;
 
 QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
 {
@@ -530,6 +589,8 @@ QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
             *receipts = true;
         else if (std::strcmp(argv[i], "--numbering") == 0)
             g_numbering = true;
+        else if (std::strcmp(argv[i], "--numbering-others") == 0)
+            g_numbering = g_numberingOthers = true;
         else if (std::strcmp(argv[i], "--last-page") == 0)
             g_afterPageOne = AfterPageOne::LastPage;
         else if (std::strcmp(argv[i], "--search") == 0)
@@ -560,7 +621,7 @@ int main(int argc, char** argv)
         fail(QStringLiteral("the ledger report did not show: ") + prompt);
     });
     if (g_numbering) {
-        const NumberingShown shown = numbering(folder);
+        const NumberingShown shown = numbering(folder, g_numberingOthers);
         std::printf("%-9s %-40s %9s %12s\n", "side", "span", "seconds", "longest ms");
         std::printf(
             "%-9s %-40s %9.2f %12.1f\n", "ours", "receipts dialog opened", shown.opened, shown.openedLongest * 1000);
@@ -572,12 +633,23 @@ int main(int argc, char** argv)
             shown.othersChoice, shown.othersChoiceLongest * 1000, shown.othersChosen);
         std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "Print pressed to the rows chosen", shown.chosen,
             shown.chosenLongest * 1000);
-        std::printf("%-9s %-40s %9.2f %12.1f   (%lld receipts)\n", "ours", "numbering confirmed to its end",
-            shown.numbered, shown.numberedLongest * 1000, static_cast<long long>(shown.receipts));
+        std::printf("%-9s %-40s %9.2f %12.1f   (%lld receipts, %lld of them this run)\n", "ours",
+            "numbering confirmed to its end", shown.numbered, shown.numberedLongest * 1000,
+            static_cast<long long>(shown.receipts), static_cast<long long>(shown.numberedNow));
+        std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "  confirmed to its wait dialog closed", shown.toWaitClosed,
+            shown.toWaitClosedLongest * 1000);
+        std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "  wait dialog closed to the run back", shown.afterWait,
+            shown.afterWaitLongest * 1000);
+        std::printf("resident memory (MB): %.1f before Print, %.1f once the run is back, %.1f five seconds later "
+                    "(not mapped from files: %.1f before, %.1f later)\n",
+            shown.rssBefore, shown.rssAfter, shown.rssHeld, shown.anonBefore, shown.anonHeld);
         bench::printFigure("receipts dialog longest frozen opening", shown.openedLongest * 1000, std::nan(""));
         bench::printFigure("receipts others tab longest frozen", shown.othersLongest * 1000, std::nan(""));
         bench::printFigure("receipts rows chosen longest frozen", shown.chosenLongest * 1000, std::nan(""));
         bench::printFigure("receipts numbering longest frozen", shown.numberedLongest * 1000, std::nan(""));
+        bench::printFigure(
+            "receipts numbering, wait closed to run back, longest frozen", shown.afterWaitLongest * 1000, std::nan(""));
+        bench::printFigure("receipts numbering, memory held after", shown.rssHeld, shown.rssBefore, "MB");
         g_oAppConf.reset();
         mdlDB::CloseMainDatabase();
         return 0;
