@@ -42,8 +42,7 @@ inline void FillMembersCombo(db::Database& database, QComboBox* combo, bool bFam
             combo->addItem(item.text, item.itemData);
     }
     // The names longest in letters are measured, and the widest of them (or the width an empty combo
-    // has) sets the combo's width in the letters that its size is counted in, beside the room the
-    // policy keeps for an icon.
+    // has) sets the combo's width in the letters that its size is counted in.
     constexpr std::size_t kMeasuredNames = 32;
     std::vector<const QString*> longest;
     longest.reserve(items.size());
@@ -56,8 +55,11 @@ inline void FillMembersCombo(db::Database& database, QComboBox* combo, bool bFam
     int widest = 7 * metrics.horizontalAdvance(u'x');
     for (std::size_t i = 0; i < measured; ++i)
         widest = std::max(widest, metrics.boundingRect(*longest[i]).width());
+    // Its items have no icon: the room the policy keeps for one is none, so that the combo is as high
+    // as its text.
+    combo->setIconSize(QSize(0, 0));
     const int letter = std::max(1, metrics.horizontalAdvance(u'X'));
-    const int letters = (widest - combo->iconSize().width() - 4 + letter - 1) / letter;
+    const int letters = (widest - 4 + letter - 1) / letter;
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(std::max(1, letters));
     combo->setCurrentIndex(-1);
