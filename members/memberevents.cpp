@@ -182,12 +182,15 @@ bool updatePrivateEvent(db::Database& db, const HebrewCalendar& cal, long long r
     db::WriteTransaction txn(db);
     if (!rowExists(db, recId))
         return false;
+    // A description box the user left shows the column as stored (a Null as empty), blanks around it
+    // included: the column stays as stored. A description typed is cleaned as it is written.
+    const QVariant comment = mdlDB::textAsRead(asRead, QStringLiteral("Comment"), typed)
+        ? mdlDB::columnAsRead(asRead, QStringLiteral("Comment")).value_or(QVariant())
+        : QVariant(privateEventText(typed, stored));
     if (dateKept)
-        writeYortzite(db, std::nullopt, recId, memberId, kPrivateEventRelation, std::nullopt,
-            privateEventText(typed, stored), asRead);
+        writeYortzite(db, std::nullopt, recId, memberId, kPrivateEventRelation, std::nullopt, comment, asRead);
     else
-        writeYortzite(db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when,
-            privateEventText(typed, stored), asRead);
+        writeYortzite(db, hebrewOfEvening(cal, when), recId, memberId, kPrivateEventRelation, when, comment, asRead);
     txn.commit();
     return true;
 }

@@ -853,6 +853,61 @@ TEST_F(MembersWidgetTest, AnUpdateOfAPrivateEventThatLeavesItsDateLeavesItsHebre
     }
 }
 
+// A private event whose stored description has blanks around it, is blank or Null, selected in the
+// private events window run as its caller runs it (exec()) and updated without a change to its box:
+// the row stays as stored, where the update trimmed the description (or wrote the default text over a
+// blank one). A description the user types is trimmed as before.
+TEST_F(MembersWidgetTest, AnUpdateThatLeavesAPrivateEventsDescriptionLeavesItAsStored)
+{
+    const long long m = addMember({});
+    const double civil = 21326.0; // 21.5.1958, 2 Sivan 5718
+    const struct
+    {
+        const char* what;
+        QVariant stored;
+        QString typed; // none: the box left as shown
+        QVariant expected; // none: the row as stored
+    } cases[] = {
+        { "blanks around it", QString(" בר מצווה "), QString(), QVariant() },
+        { "blanks alone", QString("  "), QString(), QVariant() },
+        { "Null", QVariant(), QString(), QVariant() },
+        { "a description typed with blanks", QString(" בר מצווה "), QString(" Siyum "), QString("Siyum") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execute(*m_db, "DELETE FROM Yortzite");
+        const long long id = storeOnlyDay(*m_db, { m, 20, civil, 2, 3, 5718, c.stored });
+        const QString before = testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id);
+        frmPriveteEvent events(context());
+        events.SetMember(m, "Katz");
+        bool selected = false;
+        QTimer::singleShot(0, &events, [&] {
+            m_prompts.clear();
+            if (events.eventList()->count() < 1)
+                return events.reject();
+            for (int i = 0; i < events.eventList()->count(); ++i)
+                if (events.eventList()->item(i)->data(Qt::UserRole).toLongLong() == id)
+                    events.eventList()->setCurrentItem(events.eventList()->item(i));
+            selected = events.eventList()->currentItem() != nullptr;
+            if (!c.typed.isEmpty()) {
+                events.description()->setFocus();
+                events.description()->selectAll();
+                QTest::keyClicks(events.description(), c.typed);
+            }
+            QTest::mouseClick(events.updateButton(), Qt::LeftButton);
+            events.reject();
+        });
+        events.exec();
+        EXPECT_TRUE(selected);
+        EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        if (c.expected.isValid())
+            EXPECT_EQ(cell("Yortzite", "Comment", "YortziteID", id).toString().toStdString(),
+                c.expected.toString().toStdString());
+        else
+            EXPECT_EQ(testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id).toStdString(), before.toStdString());
+    }
+}
+
 // A date typed into the date box of the memorial day editor or of the private events that names no
 // date the box takes (the 30th of February, year 0, a five-digit year): the OK or Add the user clicks
 // stores nothing, the box shows its date again and one notice names the field and the text, where the
