@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,6 +57,27 @@ QList<int> itemDataOf(const QComboBox* combo)
 QString yearText(int year) { return gblnRTL ? mdlParashot::GetHebNumber(year, false) : QString::number(year); }
 
 } // namespace
+
+HonourDialogBase::WantedReading HonourDialogBase::wantedReadingOf(const QComboBox* combo, int index)
+{
+    if (index < 0 || index >= combo->count())
+        return {};
+    const int key = combo->itemData(index).toInt();
+    return { key, index - combo->findData(key) };
+}
+
+// The entry of the wanted reading in the list as filled now: its key, on the same day of a festival
+// where the list has that day; -1 when the list does not hold the key.
+int HonourDialogBase::entryOf(const QComboBox* combo, const WantedReading& wanted)
+{
+    if (!wanted.key)
+        return -1;
+    const int first = combo->findData(*wanted.key);
+    if (first < 0)
+        return -1;
+    const int day = first + wanted.day;
+    return day < combo->count() && combo->itemData(day).toInt() == *wanted.key ? day : first;
+}
 
 // ---- shared part ------------------------------------------------------------------------------
 
@@ -87,6 +109,12 @@ HonourDialogBase::HonourDialogBase(HonoursEnv env, QWidget* parent)
     installTypingHelp(m_cboSedra);
 
     connect(m_upDownYear, &UpDown::valueChanged, this, [this](int year) { onYearChanged(year); });
+    // A reading chosen in a list (not one the list shows after a change of year) is the one kept.
+    for (auto [combo, wanted] : { std::pair { m_cboSedra, &m_wantedSedra }, { m_cboMoed, &m_wantedMoed } })
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, wanted](int index) {
+            if (!m_refillingReadings)
+                *wanted = wantedReadingOf(combo, index);
+        });
     connect(m_lblSedra, &QRadioButton::clicked, this, [this] { chooseByFestival(false); });
     connect(m_lblMoed, &QRadioButton::clicked, this, [this] { chooseByFestival(true); });
     connect(m_cmdBack, &QPushButton::clicked, this, &QDialog::reject);
@@ -178,9 +206,13 @@ void HonourDialogBase::onYearChanged(int year)
     Vemora cal(g_bInIsrael);
     cal.SetHebrewDate(1, 7, year);
     const int yearType = cal.YearIndex();
+    const QScopedValueRollback refilling(m_refillingReadings, true);
     mdlParashot::FillParashotCombobox(m_cboSedra, yearType, g_aParashotOfYearType[yearType][0], false, 0, false);
+    if (const int kept = entryOf(m_cboSedra, m_wantedSedra); kept >= 0)
+        m_cboSedra->setCurrentIndex(kept);
     mdlParashot::FillMoadimCombobox(m_cboMoed, year, -1, false, 0, true, true);
-    m_cboMoed->setCurrentIndex(m_festivalSelectionAfterYear);
+    const int keptFestival = entryOf(m_cboMoed, m_wantedMoed);
+    m_cboMoed->setCurrentIndex(keptFestival >= 0 ? keptFestival : m_festivalSelectionAfterYear);
 }
 
 void HonourDialogBase::chooseByFestival(bool byFestival)

@@ -44,8 +44,10 @@ protected:
     void buildForm(int captionId, int typeLabelId, QWidget* extra);
     void fillMembers();
     void fillTypes(bool aliyot, bool kibudim);
-    // Refills both reading lists for the year: the portions with the year's first Shabbat
-    // selected, the festivals with the given selection (-1 none, 0 the first entry).
+    // Refills both reading lists for the year. Each keeps the reading the user chose (by its key, and
+    // a festival's day within it) when the year has it, so that a year stepped away from and back again
+    // shows the reading as before; else the portions show the year's first Shabbat and the festivals
+    // the given selection (-1 none, 0 the first entry).
     void onYearChanged(int year);
     void chooseByFestival(bool byFestival);
     void setYear(int year);
@@ -58,6 +60,18 @@ protected:
     honours::HonoursEnv m_env;
     int m_festivalSelectionAfterYear = -1;
     bool m_settingYear = false;
+    // The reading a list is to keep across a change of year: its key and, for a festival, the day
+    // within it. It follows every choice made in the list (by the user or as a row is shown), and
+    // stays while a year without it shows another, until a choice is made there.
+    struct WantedReading
+    {
+        std::optional<int> key;
+        int day = 0;
+    };
+    WantedReading m_wantedSedra, m_wantedMoed;
+    static WantedReading wantedReadingOf(const QComboBox* combo, int index);
+    static int entryOf(const QComboBox* combo, const WantedReading& wanted);
+    bool m_refillingReadings = false;
 
     QLabel* m_lblCaption;
     UpDown* m_upDownYear;

@@ -17,6 +17,7 @@
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/updown.h"
 #include "ui/gridcontrol.h"
+#include "ui/parashot/parashotcombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -592,6 +593,86 @@ TEST_F(HonourWindows, AnUnchangedOkOfTheEditorKeepsTheNameAndTheDateAsStored)
             chosen.parashaId = reading;
             EXPECT_EQ(date, QDateTime(honours::ComputeHonourDate(chosen, g_bInIsrael), QTime(0, 0)));
         }
+    }
+}
+
+// The editor's year stepped away and back with its arrows, as a user clicks them, keeps the reading
+// the honour holds, also through a year that does not hold it (a joined portion of a common year,
+// stepped to the leap year before it): an OK then leaves the row as stored, where the reading list
+// refilled at the year's first Shabbat on every step and the OK wrote that reading and its date. A
+// year the user steps to that holds the reading keeps it too, and the OK stores that year's date of it.
+TEST_F(HonourWindows, TheEditorsYearSteppedAwayAndBackKeepsTheReading)
+{
+    const auto readingsOf = [](int year) {
+        QComboBox combo;
+        Vemora cal(g_bInIsrael);
+        cal.SetHebrewDate(1, 7, year);
+        const int type = cal.YearIndex();
+        mdlParashot::FillParashotCombobox(&combo, type, g_aParashotOfYearType[type][0], false, 0, false);
+        QList<int> ids;
+        for (int i = 0; i < combo.count(); ++i)
+            ids << combo.itemData(i).toInt();
+        return ids;
+    };
+    const QList<int> common = readingsOf(5785), leap = readingsOf(5784), next = readingsOf(5786);
+    std::optional<int> joined, shared;
+    for (int id : common) {
+        if (!leap.contains(id) && !joined)
+            joined = id;
+        if (leap.contains(id) && next.contains(id) && id != common.first() && !shared)
+            shared = id;
+    }
+    ASSERT_TRUE(joined && shared);
+    const struct
+    {
+        const char* name;
+        int reading;
+        bool downFirst; // else up, then down
+        bool back; // else one step only
+    } cases[] = {
+        { "a joined portion stepped down and up", *joined, true, true },
+        { "a portion stepped up and down", *shared, false, true },
+        { "a portion stepped up", *shared, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vemora cal(g_bInIsrael);
+        ASSERT_TRUE(cal.GetParashaDate(5785, c.reading));
+        const auto list = listOfOneHonour(
+            QStringLiteral("ParashaID=?, AliyaDate=?"), { c.reading, db::toSerial(cal.civilDate()) + 0.75 });
+        const QString before = storedHonourKeys();
+        m_messages.clear();
+        int shownAfter = -1, yearAfter = -1;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            if (!edit)
+                return;
+            UpDown* year = edit->UpDownYear();
+            QTest::mouseClick(c.downFirst ? year->downButton() : year->upButton(), Qt::LeftButton);
+            if (c.back)
+                QTest::mouseClick(c.downFirst ? year->upButton() : year->downButton(), Qt::LeftButton);
+            shownAfter = edit->cboSedra()->currentData().toInt();
+            yearAfter = year->value();
+            edit->cmdSave()->click();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        testsupport::doubleClickRow(*list->wndReportControl(), 0);
+        EXPECT_EQ(m_messages.join(u'|').toStdString(), "");
+        EXPECT_EQ(shownAfter, c.reading);
+        if (c.back) {
+            EXPECT_EQ(yearAfter, 5785);
+            EXPECT_EQ(storedHonourKeys().toStdString(), before.toStdString());
+            continue;
+        }
+        EXPECT_EQ(yearAfter, 5786);
+        ASSERT_TRUE(cal.GetParashaDate(5786, c.reading));
+        EXPECT_EQ(gdbMain
+                      ->lookup(QStringLiteral("Select Count(*) from AliyotMgmt where ParashaID=? AND AliyaYear=5786 "
+                                              "AND AliyaDate=?"),
+                          { c.reading, db::toSerial(cal.civilDate()) })
+                      ->toInt(),
+            1);
     }
 }
 
@@ -1266,7 +1347,7 @@ TEST_F(HonourWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
                 ->toInt();
         };
         if (c.chooseAYear) {
-            // The chosen year's portions are offered anew, its first Shabbat's chosen.
+            // The chosen year's portions are offered anew, the reading the honour held kept.
             const int reading = gdbMain->lookup(QStringLiteral("Select ParashaID from AliyotMgmt"))->toInt();
             Vemora cal(g_bInIsrael);
             ASSERT_TRUE(cal.GetParashaDate(5001, reading));
