@@ -294,15 +294,18 @@ QFormLayout* frmMoneyRecord::buildFieldForm()
     row(803, txtCommitmentReason);
     row(306, payDateBox)->setBuddy(dtPayDate);
     row(804, cboPaymentType);
+    lblCheckNumber->setBuddy(txtCheckNumber);
     form->addRow(lblCheckNumber, txtCheckNumber);
     row(3158, txtAccNumber);
     auto* branchBank = new QWidget(this);
     auto* bb = new QHBoxLayout(branchBank);
     bb->setContentsMargins(0, 0, 0, 0);
-    bb->addWidget(new platform::win::PlainLabel(T(3156), branchBank));
-    bb->addWidget(txtBranch);
-    bb->addWidget(new platform::win::PlainLabel(T(3157), branchBank));
-    bb->addWidget(txtBank);
+    for (const auto& [textId, box] : { std::pair { 3156, txtBranch }, { 3157, txtBank } }) {
+        auto* label = new platform::win::PlainLabel(T(textId), branchBank);
+        label->setBuddy(box);
+        bb->addWidget(label);
+        bb->addWidget(box);
+    }
     form->addRow(QString(), branchBank);
     row(806, dueDateBox)->setBuddy(dtCheckExpirationDate);
     row(807, txtManualReceiptID);
@@ -753,19 +756,39 @@ void frmMoneyRecord::focusRefusal(MoneyField field)
     mdlGUI::SelectAllText(box);
 }
 
+QString frmMoneyRecord::refusalMessage(const MoneyRefusal& refusal) const
+{
+    constexpr int kNotWhole = 1971;
+    constexpr int kNotWholeInField = 4790;
+    const std::pair<MoneyField, QLineEdit*> boxes[] = { { MoneyField::Account, txtAccNumber },
+        { MoneyField::Branch, txtBranch }, { MoneyField::Bank, txtBank }, { MoneyField::CheckNumber, txtCheckNumber },
+        { MoneyField::ManualReceipt, txtManualReceiptID }, { MoneyField::Book, txtBookNumber } };
+    if (refusal.textId != kNotWhole)
+        return refusal.message;
+    for (const auto& [field, box] : boxes) {
+        if (field != refusal.field)
+            continue;
+        // The caption the box stands beside as the user reads it (a card's number or a cheque's).
+        for (const QLabel* label : findChildren<QLabel*>())
+            if (label->buddy() == box)
+                return mdlGUI::FillSubject(T(kNotWholeInField), QString(label->text()).remove(u'&'), 1);
+    }
+    return refusal.message;
+}
+
 void frmMoneyRecord::cmdSave_Click()
 {
     const MoneyDraft d = draft();
     const MoneyRules rules = moneyRules(m_conf);
     if (auto refusal = validateMoneyRecord(d, rules)) {
-        mdlGUI::MsgBoxEx(refusal->message, rtl(mdlGUI::vbOKOnly), T(11));
+        mdlGUI::MsgBoxEx(refusalMessage(*refusal), rtl(mdlGUI::vbOKOnly), T(11));
         focusRefusal(refusal->field);
         return;
     }
     try {
         m_lastSavedId = saveMoneyRecord(m_db, d, rules);
     } catch (const MoneyRefused& refused) {
-        mdlGUI::MsgBoxEx(refused.refusal().message, rtl(mdlGUI::vbOKOnly), T(11));
+        mdlGUI::MsgBoxEx(refusalMessage(refused.refusal()), rtl(mdlGUI::vbOKOnly), T(11));
         return;
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kNotSaved, e, QStringLiteral("frmMoneyRecord::cmdSave_Click"));

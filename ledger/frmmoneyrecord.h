@@ -116,6 +116,8 @@ private:
     void cmdSave_Click();
     void resetForNextRow();
     void focusRefusal(ledger::MoneyField field);
+    // The refusal's message as the user reads it: a number that is not whole names its field.
+    QString refusalMessage(const ledger::MoneyRefusal& refusal) const;
 
     QString m_recordId;
     bool m_bControlsReady = false;

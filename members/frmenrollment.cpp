@@ -415,8 +415,14 @@ void frmEnrollment::connectReactions()
         reject();
     });
     connect(m_cmdHelp, &QPushButton::clicked, this, [this] { ShowCardHelp(); });
-    connect(m_optMan, &QRadioButton::clicked, this, [this] { ApplyGenderRules(true); });
-    connect(m_optWoman, &QRadioButton::clicked, this, [this] { onWomanClicked(); });
+    connect(m_optMan, &QRadioButton::clicked, this, [this] {
+        ApplyGenderRules(true);
+        showHonoursToStore(true);
+    });
+    connect(m_optWoman, &QRadioButton::clicked, this, [this] {
+        onWomanClicked();
+        showHonoursToStore(false);
+    });
     for (int i = 0; i < 4; ++i)
         connect(m_optStatus[i], &QRadioButton::clicked, this, [this, i] { onStatusClicked(i); });
     connect(m_ChkFamilyHead, &QCheckBox::clicked, this, [this] { onFamilyHeadClicked(); });
@@ -717,6 +723,33 @@ void frmEnrollment::onWomanClicked()
         ApplyGenderRules(false);
 }
 
+void frmEnrollment::showHonoursToStore(bool man)
+{
+    const std::array<QCheckBox*, 3> boxes { m_chkKoreTora, m_chkKoreHTora, m_chkPrayer };
+    const std::array<const char*, 3> columns { "KoreTora", "KoreAftra", "Hazan" };
+    if (man) {
+        // The ticks the user left when he made the member a woman are shown, and stored, again.
+        if (m_honoursBeforeWoman)
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                boxes[i]->setChecked((*m_honoursBeforeWoman)[i]);
+        m_honoursBeforeWoman.reset();
+        return;
+    }
+    if (m_chkKoreTora->isEnabled()) // women take honours in this installation: the boxes are hers
+        return;
+    if (!m_honoursBeforeWoman) {
+        std::array<bool, 3> ticks {};
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            ticks[i] = boxes[i]->isChecked();
+        m_honoursBeforeWoman = ticks;
+    }
+    // A woman as the card read her keeps her roles as stored, and the greyed boxes show them so; a
+    // member the user makes a woman has her roles cleared, and the boxes show them cleared.
+    const bool womanAsRead = mdlDB::checkAsRead(m_asRead, QStringLiteral("Gender"), false, true);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setChecked(womanAsRead && mdlDB::checkAsRead(m_asRead, QString::fromLatin1(columns[i]), true));
+}
+
 int frmEnrollment::GetSelectedStatus() const
 {
     for (int i = 0; i < 4; ++i)
@@ -908,7 +941,9 @@ MemberDraft frmEnrollment::draft() const
 
 void frmEnrollment::showRefusal(const Refusal& refusal)
 {
-    mdlGUI::MsgBoxEx(T(refusal.textId), rtlFlags(mdlGUI::vbOKOnly), T(11));
+    const QString message = refusal.subjectTextId ? mdlGUI::FillSubject(T(refusal.textId), T(refusal.subjectTextId), 1)
+                                                  : T(refusal.textId);
+    mdlGUI::MsgBoxEx(message, rtlFlags(mdlGUI::vbOKOnly), T(11));
     m_tabDetails->setCurrentIndex(refusal.page);
     QLineEdit* field = refusal.field == QLatin1String("family") ? m_txtLastName
         : refusal.field == QLatin1String("firstName")           ? m_txtFirstName

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <optional>
 
 class QCheckBox;
@@ -87,6 +88,8 @@ private:
     void tellKeptAsStored();
     void ApplyGenderRules(bool bMan);
     void onWomanClicked();
+    // After the user chose the gender: the honour boxes show what the OK stores.
+    void showHonoursToStore(bool man);
     void onStatusClicked(int index);
     void onFamilyHeadClicked();
     void updateSpouseGroup();
@@ -141,6 +144,9 @@ private:
     QRadioButton* m_optStatus[4];
     // A stored tribe or marital status that no button names: no button is checked and the code is
     // stored again as it was until one is chosen.
+    // The honour boxes' ticks as they stood when the user made the member a woman, shown again when
+    // the user makes the member a man again; none while the member is shown as read or as a man.
+    std::optional<std::array<bool, 3>> m_honoursBeforeWoman;
     int m_storedTribe = 2;
     int m_storedStatus = 0;
     QCheckBox* m_ChkFamilyHead;

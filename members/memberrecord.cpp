@@ -65,6 +65,12 @@ bool isValidDiscount(const QString& text)
     return value && *value >= 0.0 && *value <= 100.0;
 }
 
+bool isWholeDiscount(const QString& text)
+{
+    const std::optional<double> value = vb::readNumber(text);
+    return value && *value == std::nearbyint(*value);
+}
+
 namespace {
 QString discountText(const QVariant& v)
 {
@@ -90,6 +96,10 @@ std::optional<Refusal> validateMember(const MemberDraft& draft)
         return Refusal { 1948, 0, QStringLiteral("firstName") };
     if (!discountAsRead(draft) && !isValidDiscount(draft.discount))
         return Refusal { 1954, 2, QStringLiteral("discount") };
+    // The column holds whole numbers: a discount typed with a fraction is refused, naming the field,
+    // where it was stored rounded without a word.
+    if (!discountAsRead(draft) && !isWholeDiscount(draft.discount))
+        return Refusal { 4790, 2, QStringLiteral("discount"), 1655 };
     return std::nullopt;
 }
 
@@ -510,10 +520,18 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         if (!yesNoAsRead(column, checked, shownForNoNumber))
             set(column, checked);
     };
-    setText("Family", normalizeName(d.family));
-    setText("FirstName", normalizeName(d.firstName));
-    setText("MidName", normalizeName(d.midName));
-    setText("NickName", normalizeName(d.nickName));
+    // A name box the user left shows its column as stored (a Null as empty), blanks around it and a
+    // small first letter included ("de Silva"): its column stays as stored. A name the user typed is
+    // cleaned as it is written.
+    const auto setTypedText = [&](const char* column, const QString& text, QString (*clean)(const QString&)) {
+        if (!isNew && mdlDB::textAsRead(d.asRead, QString::fromLatin1(column), text))
+            return;
+        setText(column, clean(text));
+    };
+    setTypedText("Family", d.family, normalizeName);
+    setTypedText("FirstName", d.firstName, normalizeName);
+    setTypedText("MidName", d.midName, normalizeName);
+    setTypedText("NickName", d.nickName, normalizeName);
     setText("id", d.idNumber);
     setYesNo("Gender", d.man, true);
     setCode("ShevetID", d.tribe, kTribeOfNull);
@@ -606,17 +624,21 @@ long long writeMember(db::Database& db, const HebrewCalendar& cal, const MemberD
         set("HebMarriageMonth", hebMonth);
         set("HebMarriageYear", hebYear);
     }
-    // The whole number the column holds, as the record set stores one (12.5 as 12): a real bound as
-    // it was typed would stay a real in the whole-number column. A discount the user left stays as stored.
+    // A discount typed is whole (validateMember): it is stored as the whole number the column holds,
+    // where a real bound as it was read would stay a real in the whole-number column. A discount the
+    // user left stays as stored.
     if (isNew || !discountAsRead(d))
         set("Percent",
             mdlDB::valueOverRowAsRead(
                 d.asRead, QStringLiteral("Percent"), std::nearbyint(vb::readNumber(d.discount).value_or(0)), 0.0));
     if (d.pictureChanged)
         set("PicturePath", picturePath);
-    setText("FatherName", d.fatherName.trimmed());
-    setText("MotherName", d.motherName.trimmed());
-    set(Members::Comment.data(), d.comment.isEmpty() ? QVariant() : QVariant(d.comment));
+    const auto trimmedText = [](const QString& text) { return text.trimmed(); };
+    setTypedText("FatherName", d.fatherName, trimmedText);
+    setTypedText("MotherName", d.motherName, trimmedText);
+    // A comment the user empties is stored as Null; one left as read stays as stored (an empty text too).
+    if (isNew || !mdlDB::textAsRead(d.asRead, QString::fromLatin1(Members::Comment.data()), d.comment))
+        set(Members::Comment.data(), d.comment.isEmpty() ? QVariant() : QVariant(d.comment));
     // The card's box holds what is typed to the column's size; a longer stored list, which the
     // user did not edit, is kept whole.
     setText("BlessedList", d.blessedList);

@@ -78,6 +78,7 @@ struct Refusal
     int textId = 0;
     int page = 0;
     QString field;
+    int subjectTextId = 0; // the text that fills the message's %1 (the field's caption); 0: none
 };
 
 // Trimmed, first character upper-cased.
@@ -88,6 +89,8 @@ QString buildFlagString(const QSet<int>& ids, int size);
 QSet<int> readFlagString(const QVariant& stored);
 // True when text is a number between 0 and 100, read as amounts are (vb::readNumber, the user's locale).
 bool isValidDiscount(const QString& text);
+// True when text is a discount the column holds as it is typed: a whole number (12, not 12.5).
+bool isWholeDiscount(const QString& text);
 
 std::optional<Refusal> validateMember(const MemberDraft& draft);
 

@@ -87,8 +87,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // in the settings, and one of a chosen file that could not be copied into the program's folder,
     // and two of a database path longer than the database engine opens (at its opening and in the
     // settings), and one of label-sheet settings a dialog shows as their defaults and one of a column
-    // choice that cannot be read, and one of a folder of the program that cannot be made
-    EXPECT_EQ(table.size(), 1162);
+    // choice that cannot be read, and one of a folder of the program that cannot be made, and one of
+    // a number typed that its field holds only whole
+    EXPECT_EQ(table.size(), 1163);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -1893,7 +1893,10 @@ TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudge
         keptByOk(c.name, c.update);
 
     const QString T1968 = amountRefusal(m_conf->MaxAmount()).message;
-    const QString T1971 = mdlParashot::GetResString(1971);
+    // A number that is not whole is refused naming the field, by the caption the box stands beside.
+    const auto notWhole = [](int caption) {
+        return mdlGUI::FillSubject(mdlParashot::GetResString(4790), mdlParashot::GetResString(caption), 1);
+    };
     using Box = QLineEdit* frmMoneyRecord::*;
     const struct
     {
@@ -1906,17 +1909,20 @@ TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudge
         QVariant storedValue;
     } edited[] = {
         { "a book number edited to another that is not whole", cheque + "lng4=2.6, lng6=2.6",
-            &frmMoneyRecord::txtBookNumber, "2.7", T1971, nullptr, {} },
+            &frmMoneyRecord::txtBookNumber, "2.7", notWhole(3268), nullptr, {} },
         { "a book number edited to a whole one", cheque + "lng4=2.6, lng6=2.6", &frmMoneyRecord::txtBookNumber, "3",
             QString(), "lng6", 3 },
         { "an account number edited to another that is not whole", cheque + "lng4=2.6, lng6=2.6",
-            &frmMoneyRecord::txtAccNumber, "2.7", T1971, nullptr, {} },
+            &frmMoneyRecord::txtAccNumber, "2.7", notWhole(3158), nullptr, {} },
         { "an account number edited to a whole one", cheque + "lng4=2.6, lng6=2.6", &frmMoneyRecord::txtAccNumber, "55",
             QString(), "lng4", 55 },
         { "a cheque number edited to one with a dash", cheque + "lng4=2.6", &frmMoneyRecord::txtCheckNumber, "45-80",
-            T1971, nullptr, {} },
+            notWhole(805), nullptr, {} },
+        { "a card's number edited to another with a dash",
+            "PaymentTypeID=3, CheckNumber='4580-1234', CheckExpirationDate=45400", &frmMoneyRecord::txtCheckNumber,
+            "4580-1235", notWhole(1969), nullptr, {} },
         { "a manual receipt edited to another that is not whole", "ManualReceiptID='7.5'",
-            &frmMoneyRecord::txtManualReceiptID, "7.6", T1971, nullptr, {} },
+            &frmMoneyRecord::txtManualReceiptID, "7.6", notWhole(807), nullptr, {} },
         { "an amount edited to another beyond the maximum", "Amount=" + overMax, &frmMoneyRecord::txtAmount,
             QString::number(m_conf->MaxAmount() + 1), T1968, nullptr, {} },
         { "an amount edited to one with three decimals", "Amount=100.125", &frmMoneyRecord::txtAmount, "100.375",
@@ -1957,7 +1963,7 @@ TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudge
     ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [](frmMoneyRecord& editor) {
         editor.cboPaymentType->setCurrentIndex(editor.cboPaymentType->findData(ledger::pmStandingOrder));
     }));
-    EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), T1971.toStdString());
+    EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), notWhole(3158).toStdString());
     EXPECT_EQ(stored(id).toStdString(), before.toStdString());
 
     // The Yes/No column beside the commitment kind, as another program may leave it: set on a payment,

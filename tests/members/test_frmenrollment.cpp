@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -196,14 +197,28 @@ TEST_F(CardTest, RefusalsKeepTheCardOpenOnTheirPage)
 // The discount is typed and read in the user's locale, as amounts are: "12,5" under German settings
 // is what "12.5" is under Hebrew ones (the column keeps whole percents). Run under each locale the
 // program meets.
+// The discount is typed in the user's signs. The column holds whole numbers: a discount typed with a
+// fraction is refused with a notice that names the field, the card stays open and nothing is stored,
+// where it was stored rounded (12.5 as 12, 13.5 as 14) without a word.
 TEST_F(CardTest, TheDiscountIsTypedAndShownUnderTheUsersLocale)
 {
     frmEnrollment card(context());
     card.show();
     type(card, "txtLastName", "Cohen");
     type(card, "txtFirstName", "Avi");
-    type(card, "txtRebait", testsupport::inUsersSigns("12.5"));
-    EXPECT_EQ(child<QLineEdit>(card, "txtRebait")->text(), testsupport::inUsersSigns("12.5"));
+    for (const char* typed : { "12.5", "13.5" }) {
+        SCOPED_TRACE(typed);
+        m_prompts.clear();
+        type(card, "txtRebait", testsupport::inUsersSigns(typed));
+        EXPECT_EQ(child<QLineEdit>(card, "txtRebait")->text(), testsupport::inUsersSigns(typed));
+        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(m_prompts.join(u'|').toStdString(), mdlGUI::FillSubject(T(4790), T(1655), 1).toStdString());
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_EQ(card.focusWidget(), child<QLineEdit>(card, "txtRebait"));
+        EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
+    }
+    m_prompts.clear();
+    type(card, "txtRebait", "12");
     QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
     EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(u'|').toStdString();
     ASSERT_TRUE(card.m_bIsChanged);
@@ -232,6 +247,10 @@ TEST_F(CardTest, TheCardStoresWhatTheUserTypesUnderTheUsersLocale)
     } cases[] = {
         { "a family name", "Family", "Katz", "txtLastName", "Katzman", "Katzman" },
         { "a family name edited and put back", "Family", "Katz", "txtLastName", QString(), {} },
+        { "a family name typed with blanks and a small letter", "Family", "Katz", "txtLastName", " van Gelder ",
+            "Van Gelder" },
+        { "a stored name with blanks edited and put back", "Family", " de Silva ", "txtLastName", QString(), {} },
+        { "a father's name typed with blanks", "FatherName", QVariant(), "txtFatherName", " Oscar ", "Oscar" },
         { "a first name", "FirstName", "Dan", "txtFirstName", "Dani", "Dani" },
         { "a discount", "Percent", 10, "txtRebait", "25", 25 },
         { "a discount over a Null", "Percent", QVariant(), "txtRebait", "5", 5 },
@@ -1429,7 +1448,7 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
         { "text columns that hold empty texts",
             { { "MidName", QString("") }, { "NickName", QString("") }, { "TelWork", QString("") },
                 { "Fax", QString("") }, { "Country", QString("") }, { "MotherName", QString("") },
-                { "BlessedList", QString("") } },
+                { "BlessedList", QString("") }, { "text60_2", QString("") } },
             {} },
         { "codes and a spouse that are not whole",
             { { "ShevetID", 1.5 }, { "MinyanIndex", 2.6 }, { "MembershipTypeID", 0.5 }, { "SpouseID", 2.6 } },
@@ -1442,6 +1461,13 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
         { "a discount that is not whole", { { "Percent", 12.25 } }, {} },
         { "a discount beyond a hundred", { { "Percent", 150 } }, {} },
         { "a discount below zero", { { "Percent", -5 } }, {} },
+        // Names another program stored with blanks around them or a small first letter are shown as
+        // stored and kept: only a name the user types is trimmed and given a capital first letter.
+        { "names with blanks and small first letters",
+            { { "Family", QString("de Silva ") }, { "FirstName", QString(" paul") },
+                { "MidName", QString("bar Yohai") }, { "NickName", QString("  ") }, { "FatherName", QString("Oscar ") },
+                { "MotherName", QString(" ruth") } },
+            {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1574,13 +1600,44 @@ TEST_F(CardTest, AWomansStoredHonourRolesAreKeptByAnOkThatLeavesHerGender)
         EXPECT_EQ(m_prompts.join(" | ").toStdString(), "");
         EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
     }
-    // A man's roles are cleared when the user makes him a woman.
+    // A man's roles are cleared when the user makes him a woman, and the greyed boxes show them
+    // cleared, as they are stored, where they still showed the ticks.
     const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" }, { "Gender", -1 }, { "KoreTora", -1 },
         { "KoreAftra", 5 }, { "Hazan", -1 } });
-    EXPECT_EQ(runCardAndOk(id, [&](frmEnrollment& card) { child<QRadioButton>(card, "optWoman")->click(); }),
+    const auto ticks = [&](frmEnrollment& card) {
+        QString shown;
+        for (const char* box : { "chkKoreTora", "chkKoreHTora", "chkPrayer" })
+            shown += child<QCheckBox>(card, box)->isChecked() ? u'1' : u'0';
+        return shown.toStdString();
+    };
+    std::string shown;
+    EXPECT_EQ(runCardAndOk(id,
+                  [&](frmEnrollment& card) {
+                      child<QRadioButton>(card, "optWoman")->click();
+                      shown = ticks(card);
+                  }),
         int(QDialog::Accepted));
+    EXPECT_EQ(shown, "000");
     for (const char* column : { "Gender", "KoreTora", "KoreAftra", "Hazan" })
         EXPECT_EQ(member(id, column).toInt(), 0) << column;
+    // Made a woman and a man again, the man's boxes show his roles again, and they stay as stored; a
+    // woman as read made a man and a woman again shows her stored roles again, and keeps them.
+    for (const auto& [gender, clicks] :
+        { std::pair { -1, std::array { "optWoman", "optMan" } }, { 0, std::array { "optMan", "optWoman" } } }) {
+        SCOPED_TRACE(clicks[0]);
+        const long long again = addMember({ { "Family", "Katz" }, { "FirstName", "Gil" }, { "Gender", gender },
+            { "KoreTora", -1 }, { "KoreAftra", 5 }, { "Hazan", 0 } });
+        const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", again);
+        EXPECT_EQ(runCardAndOk(again,
+                      [&](frmEnrollment& card) {
+                          child<QRadioButton>(card, clicks[0])->click();
+                          child<QRadioButton>(card, clicks[1])->click();
+                          shown = ticks(card);
+                      }),
+            int(QDialog::Accepted));
+        EXPECT_EQ(shown, "110");
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", again).toStdString(), before.toStdString());
+    }
 }
 
 // A stored spouse the card's list cannot show (the member himself, a number that names no member, one
