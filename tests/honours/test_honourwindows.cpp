@@ -653,6 +653,8 @@ TEST_F(HonourWindows, TheEditorsYearSteppedAwayAndBackKeepsTheReading)
                 QTest::mouseClick(c.downFirst ? year->upButton() : year->downButton(), Qt::LeftButton);
             shownAfter = edit->cboSedra()->currentData().toInt();
             yearAfter = year->value();
+            if (c.downFirst)
+                screenshot(*edit, QStringLiteral("honour-editor-year-stepped-away-and-back"));
             edit->cmdSave()->click();
             if (edit->isVisible())
                 edit->reject();

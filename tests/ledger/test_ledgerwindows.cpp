@@ -1942,6 +1942,10 @@ TEST_F(LedgerWindowsTest, NumberBoxesAsStoredAreKeptByAnOkWithoutAChangeAndJudge
         })) << "the editor opened";
         if (!c.refusal.isEmpty()) {
             EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), c.refusal.toStdString());
+            if (std::string_view(c.name) == "a card's number edited to another with a dash"
+                && !m_boxes.prompts.isEmpty())
+                screenshotMessage(m_boxes.prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly),
+                    mdlParashot::GetResString(11), QStringLiteral("ledger-editor-card-number-not-whole-refused"));
             EXPECT_EQ(stored(id).toStdString(), before.toStdString());
             continue;
         }

@@ -213,6 +213,9 @@ TEST_F(CardTest, TheDiscountIsTypedAndShownUnderTheUsersLocale)
         EXPECT_EQ(child<QLineEdit>(card, "txtRebait")->text(), testsupport::inUsersSigns(typed));
         QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
         EXPECT_EQ(m_prompts.join(u'|').toStdString(), mdlGUI::FillSubject(T(4790), T(1655), 1).toStdString());
+        if (m_prompts.size() == 1 && QString(typed) == "12.5")
+            screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11),
+                QStringLiteral("member-card-discount-not-whole-refused"));
         EXPECT_TRUE(card.isVisible());
         EXPECT_EQ(card.focusWidget(), child<QLineEdit>(card, "txtRebait"));
         EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
@@ -1615,6 +1618,8 @@ TEST_F(CardTest, AWomansStoredHonourRolesAreKeptByAnOkThatLeavesHerGender)
                   [&](frmEnrollment& card) {
                       child<QRadioButton>(card, "optWoman")->click();
                       shown = ticks(card);
+                      child<QTabWidget>(card, "tabDetails")->setCurrentIndex(2);
+                      screenshot(card, QStringLiteral("member-card-made-a-woman-honours-cleared"));
                   }),
         int(QDialog::Accepted));
     EXPECT_EQ(shown, "000");
