@@ -214,8 +214,8 @@ TEST_F(CardTest, TheDiscountIsTypedAndShownUnderTheUsersLocale)
         QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
         EXPECT_EQ(m_prompts.join(u'|').toStdString(), mdlGUI::FillSubject(T(4790), T(1655), 1).toStdString());
         if (m_prompts.size() == 1 && QString(typed) == "12.5")
-            screenshotMessage(m_prompts[0], mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11),
-                QStringLiteral("member-card-discount-not-whole-refused"));
+            screenshotMessage(m_prompts[0], mdlGUI::vbOKOnly | mdlGUI::vbMsgBoxRight | mdlGUI::vbMsgBoxRtlReading,
+                T(11), QStringLiteral("member-card-discount-not-whole-refused"));
         EXPECT_TRUE(card.isVisible());
         EXPECT_EQ(card.focusWidget(), child<QLineEdit>(card, "txtRebait"));
         EXPECT_EQ(scalar(*m_db, "SELECT COUNT(*) FROM Members").toInt(), 0);
