@@ -14,6 +14,7 @@
 #include "core/vberror.h"
 #include "platform/db/database.h"
 #include "platform/db/jetdate.h"
+#include "platform/db/readmemory.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "platform/win/plaintext.h"
@@ -490,6 +491,9 @@ void frmProduceReceipts::loadOthers()
     // without one): a hundred thousand rows are read under a wait dialog that counts them, the
     // window's events running between two windows and between the steps of the sort.
     sql += QStringLiteral(" And AccountancyID > ? Order By AccountancyID Limit ?");
+    // The read passes once over the rows and an index of the whole ledger (hundreds of megabytes in a
+    // large synagogue, after a numbering too): their pages are not kept in memory after it.
+    db::OneTimeRead once(*m_main);
     std::optional<StepWait> wait;
     // A window can be long to find too: with every row but a few numbered (after the numbering of
     // the others), its query passes over the ledger's unnumbered rows for seconds. The window events
