@@ -22,9 +22,9 @@
 // the receipts of every member printed at once to a printer that takes them at once, and numbered:
 // the opening, the others tab, the choice of the rows and the numbering (to its wait dialog closed,
 // and from then to the dialog's run back), each with its longest stretch frozen, and the process's
-// resident memory before Print, once the run is back and five seconds later (its baseline: before
-// Print). With --numbering-others, the same with the receipts of every other row chosen on the
-// others tab in place of every member's. Each numbers the synagogue's receipts: give it a copy.
+// resident memory before Print, when the numbering is confirmed, once the run is back and five
+// seconds later (its baseline: before Print). With --numbering-others, the same with the receipts of every other row
+// chosen on the others tab in place of every member's. Each numbers the synagogue's receipts: give it a copy.
 //
 //   bench_reportfirstpage [--members=N] [--synagogue=FOLDER]
 //       [--receipts | --numbering | --numbering-others | --last-page | --search]
@@ -377,6 +377,7 @@ struct NumberingShown
     // seconds of the window's events.
     double rssBefore = 0, rssAfter = 0, rssHeld = 0;
     double anonBefore = 0, anonHeld = 0; // of it, what is not mapped from files
+    double rssConfirmed = 0; // when the numbering is confirmed, the receipts printed
 };
 
 // Notes the first close of a wait dialog once armed.
@@ -478,6 +479,7 @@ NumberingShown numbering(const QString& folder, bool others)
         if (prompt == mdlParashot::GetResString(2186))
             return mdlGUI::vbYes;
         if (prompt == mdlParashot::GetResString(2189)) {
+            shown.rssConfirmed = bench::statusMegabytes("VmRSS:");
             confirmed = clock.nsecsElapsed();
             watch.beginSpan();
             closing.armed = true;
@@ -640,9 +642,9 @@ int main(int argc, char** argv)
             shown.toWaitClosedLongest * 1000);
         std::printf("%-9s %-40s %9.2f %12.1f\n", "ours", "  wait dialog closed to the run back", shown.afterWait,
             shown.afterWaitLongest * 1000);
-        std::printf("resident memory (MB): %.1f before Print, %.1f once the run is back, %.1f five seconds later "
-                    "(not mapped from files: %.1f before, %.1f later)\n",
-            shown.rssBefore, shown.rssAfter, shown.rssHeld, shown.anonBefore, shown.anonHeld);
+        std::printf("resident memory (MB): %.1f before Print, %.1f when the numbering is confirmed, %.1f once the "
+                    "run is back, %.1f five seconds later (not mapped from files: %.1f before, %.1f later)\n",
+            shown.rssBefore, shown.rssConfirmed, shown.rssAfter, shown.rssHeld, shown.anonBefore, shown.anonHeld);
         bench::printFigure("receipts dialog longest frozen opening", shown.openedLongest * 1000, std::nan(""));
         bench::printFigure("receipts others tab longest frozen", shown.othersLongest * 1000, std::nan(""));
         bench::printFigure("receipts rows chosen longest frozen", shown.chosenLongest * 1000, std::nan(""));
