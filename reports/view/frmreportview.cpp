@@ -28,9 +28,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using mdlParashot::GetResString;
 
 namespace {
+
+// The length of a design's formulas, in characters, from which their check shows a wait dialog.
+constexpr qsizetype kLongFormulas = 100000;
 frmReportView::PrinterSetupHandler& printerSetupHandler()
 {
     static frmReportView::PrinterSetupHandler handler = [](QPrinter& printer, QWidget* parent) {
@@ -196,7 +201,25 @@ void frmReportView::SetReport(rpt::ReportDesign* report)
         return;
     const size_t count = report->formulas().size();
     m_formulaErrors = 0;
+    // The formulas of a long run take a noticeable time to check (the receipts of every member name
+    // each row they print: a third of a second at ten times the synagogue): a wait dialog without
+    // Cancel shows meanwhile, and the window events run between two formulas, so that the user is
+    // not left without a sign of work between the run's preparation and the layout.
+    qsizetype length = 0;
+    for (const auto& f : report->formulas())
+        length += f->Text.size();
+    std::optional<ReportProgressDialog> wait;
+    if (length >= kLongFormulas) {
+        wait.emplace(this);
+        wait->hideCancel();
+        wait->setRange(0, int(count));
+        wait->show();
+    }
     for (size_t i = 0; i < count; ++i) {
+        if (wait) {
+            wait->setValue(int(i));
+            wait->processEvents();
+        }
         const rpt::FormulaField& f = *report->formulas()[i];
         QString error;
         if (!rpt::checkFormula(*report, f, &error)) {
@@ -206,6 +229,8 @@ void frmReportView::SetReport(rpt::ReportDesign* report)
                 QStringLiteral("frmReportView: formula ") + f.name() + QStringLiteral(" - ") + f.Text);
         }
     }
+    if (wait)
+        wait->close();
     m_Report = report;
     if (m_noDataLink)
         *m_noDataLink = nullptr;

@@ -170,6 +170,8 @@ void ReportProgressDialog::keepAboveOwner()
 
 ReportProgressDialog::~ReportProgressDialog() { delete m_dialog; }
 
+void ReportProgressDialog::hideCancel() { m_dialog->cmdCancel()->hide(); }
+
 void ReportProgressDialog::setTitle(const QString& text)
 {
     m_dialog->setWindowTitle(text);

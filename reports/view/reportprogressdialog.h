@@ -26,6 +26,8 @@ public:
     // window takes no input, and when it is raised or activated all the same (a click on it, the
     // window manager), the dialog is raised and activated again, so that its Cancel stays in sight.
     void keepAboveOwner();
+    // The dialog shows no Cancel: for a wait that cannot stop half-way.
+    void hideCancel();
     void show() override;
     void close() override;
     void setRange(int minimum, int maximum) override;

@@ -921,6 +921,39 @@ TEST_F(ViewerTest, TheLastPageDuringTheLayoutShowsItsProgressAndItsCancelStaysOn
     EXPECT_EQ(view.CRViewer1->pageCount(), 60000);
 }
 
+// The check of long formulas (a receipts run names each row it prints) shows a wait dialog without
+// Cancel while it runs, whose window events run between two formulas; short formulas are checked
+// without it. Either way a faulty formula is told once.
+TEST_F(ViewerTest, LongFormulasAreCheckedUnderAWaitDialog)
+{
+    for (const bool longFormulas : { false, true }) {
+        SCOPED_TRACE(longFormulas ? "long" : "short");
+        auto d = design(2);
+        QStringList ids;
+        for (int i = 0; i < (longFormulas ? 30000 : 10); ++i)
+            ids << QString::number(100000 + i);
+        d->addFormula("chosen", "{N.V} In [" + ids.join(u',') + "]");
+        d->addFormula("next", "1 + 1");
+        d->addFormula("bad", "CStr(");
+        frmReportView view(m_conf);
+        bool waitShown = false;
+        bool cancelShown = true;
+        QTimer::singleShot(0, [&] {
+            if (frmProgressDlg* wait = shownWindow<frmProgressDlg>()) {
+                waitShown = true;
+                cancelShown = wait->cmdCancel()->isVisible();
+            }
+        });
+        boxes.clear();
+        view.SetReport(d.get());
+        EXPECT_EQ(waitShown, longFormulas);
+        EXPECT_TRUE(!longFormulas || !cancelShown) << "the wait shows no Cancel";
+        EXPECT_EQ(boxes.size(), 1);
+        EXPECT_EQ(shownWindow<frmProgressDlg>(), nullptr);
+        QTest::qWait(1); // the timer of a short check
+    }
+}
+
 // Closing the viewer while it still lays out stops the layout at once and hands control back to
 // its caller: by Esc while the rest is laid out in the background, and by its close while it lays
 // out to the last page under the wait dialog. No layout goes on after the viewer closed. The report

@@ -1,0 +1,283 @@
+// The receipts' preview of every member, from the Preview button to the viewer's first page, as the
+// user sees it: the wait dialogs that show meanwhile (the choice of the run's rows, the report's
+// preparation, the layout) and the longest stretch in which none of them painted, the time the user
+// is left without a sign of work. Beside it, the baseline: the run's rows read by plain SQLite in
+// print order, the least a preview must do. Each figure is the median of several runs; the stretch
+// is told with the dialog paints on either side of it, and with the steps it spans.
+//
+//   bench_previewgap [runs] [--members=N] [folder]
+//   (folder: an installation folder whose db/ holds a synagogue, used as it is; else a synagogue of
+//   N members, 5,000 unless given, made in scratch)
+
+#include "bench/common/synagogue.h"
+#include "calendar/testing/kadrix_test_registry.h"
+#include "config/clsappconf.h"
+#include "core/db/mdldb.h"
+#include "core/globals.h"
+#include "core/inifilewrapper.h"
+#include "core/msgbox.h"
+#include "core/parashot/parashot.h"
+#include "core/texts.h"
+#include "ledger/frmproducereceipts.h"
+#include "platform/report/widgets/reportviewercontrol.h"
+#include "platform/win/environment.h"
+#include "platform/win/module.h"
+#include "reports/run/reportrunner.h"
+#include "reports/view/frmreportview.h"
+#include "ui/frmprogressdlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "bench_previewgap: %s\n", what);
+    std::exit(1);
+}
+
+// What the user sees of a run, in order: each paint of a wait dialog (with its words), each wait
+// dialog shown or hidden, and the viewer made.
+struct Mark
+{
+    double at = 0; // seconds from the press of Preview
+    QString what;
+    bool feedback = false; // a wait dialog painted
+};
+
+class Watch : public QObject
+{
+public:
+    explicit Watch(Clock::time_point start)
+        : m_start(start)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~Watch() override { qApp->removeEventFilter(this); }
+
+    void mark(const QString& what, bool feedback = false) { marks.push_back({ since(m_start), what, feedback }); }
+    std::vector<Mark> marks;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (!watched->isWidgetType() || (type != QEvent::Paint && type != QEvent::Show && type != QEvent::Hide))
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        auto* dialog = qobject_cast<frmProgressDlg*>(widget->window());
+        if (!dialog)
+            return false;
+        const QString words = dialog->lblWaitMessage()->text().left(30);
+        if (event->type() == QEvent::Paint)
+            mark(QStringLiteral("paint: ") + words, true);
+        else if (widget == dialog && event->type() == QEvent::Show)
+            mark(QStringLiteral("show: ") + words, true);
+        else if (widget == dialog && event->type() == QEvent::Hide)
+            mark(QStringLiteral("hide: ") + words);
+        return false;
+    }
+
+private:
+    Clock::time_point m_start;
+};
+
+struct Run
+{
+    double toViewer = 0; // Preview pressed to the viewer's first page
+    double longestGap = 0; // the longest stretch without a wait dialog painting
+    double longestHidden = 0; // the longest stretch without a wait dialog on the screen
+    QString gapFrom, gapTo;
+    int receipts = 0;
+    std::vector<Mark> marks;
+};
+
+// Presses Preview in a receipts dialog with every member chosen and small receipts; the viewer is
+// loaded (its rows read and its first pages laid out under its wait dialog) and closed.
+Run preview()
+{
+    Run run;
+    int asked = 0;
+    mdlGUI::setMsgBoxHandler([&](const QString&, int, const QString&) {
+        ++asked;
+        return int(mdlGUI::vbNo);
+    });
+    {
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.OptionSmall->setChecked(true);
+        dialog.optSelAll->setChecked(true);
+        QCoreApplication::processEvents();
+        const Clock::time_point start = Clock::now();
+        Watch watch(start);
+        dialog.runner().execDialog = [&](QDialog& shown) {
+            watch.mark(QStringLiteral("viewer made"));
+            if (auto* viewer = qobject_cast<frmReportView*>(&shown)) {
+                const bool loaded = viewer->Load();
+                // The viewer shows now, on its first page.
+                watch.mark(QStringLiteral("viewer loaded"), true);
+                run.toViewer = since(start);
+                if (loaded)
+                    run.receipts = viewer->CRViewer1->laidOut().recordCount; // lays out the rest
+            }
+            return int(QDialog::Rejected);
+        };
+        watch.mark(QStringLiteral("Preview pressed"), true);
+        dialog.cmdPreview->click();
+        run.marks = watch.marks;
+    }
+    mdlGUI::setMsgBoxHandler({});
+    if (asked != 0)
+        fail("the preview asked a question");
+    // No wait dialog shows from one's hiding to the next one's showing (or the viewer's).
+    double hiddenSince = -1;
+    for (const Mark& m : run.marks) {
+        if (m.what.startsWith(QLatin1String("hide")))
+            hiddenSince = m.at;
+        else if (hiddenSince >= 0
+            && (m.what.startsWith(QLatin1String("show")) || m.what == QLatin1String("viewer loaded"))) {
+            run.longestHidden = std::max(run.longestHidden, m.at - hiddenSince);
+            hiddenSince = -1;
+        }
+    }
+    const Mark* last = nullptr;
+    for (const Mark& m : run.marks) {
+        if (!m.feedback)
+            continue;
+        if (last && m.at - last->at > run.longestGap) {
+            run.longestGap = m.at - last->at;
+            run.gapFrom = last->what;
+            run.gapTo = m.what;
+        }
+        last = &m;
+    }
+    return run;
+}
+
+// The run's rows read plainly in print order: every member's receipts not yet numbered.
+double baseline(sqlite3* db, size_t* rows)
+{
+    const Clock::time_point start = Clock::now();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+            "SELECT AccountancyID FROM Accountancy WHERE IsDeleted=0 AND AutoReceiptID IS NULL AND MemberID IS NOT "
+            "NULL AND MemberID>=0 AND TransactionID IN (3,4,9) ORDER BY AccountancyID",
+            -1, &st, nullptr)
+        != SQLITE_OK)
+        fail(sqlite3_errmsg(db));
+    std::vector<qint64> ids;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    *rows = ids.size();
+    return since(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::win::keepSystemTimeZone();
+    const int members = bench::takeMemberCount(argc, argv, 5000);
+    int runs = 3;
+    QString given;
+    for (int i = 1; i < argc; ++i) {
+        bool number = false;
+        const int n = QString::fromLocal8Bit(argv[i]).toInt(&number);
+        if (number)
+            runs = std::max(1, n);
+        else
+            given = QString::fromLocal8Bit(argv[i]);
+    }
+    std::printf("%s\n", qPrintable(bench::loadAverageText()));
+    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    if (!g_hLangDll || !kadrix::testing::useTestRegistry())
+        fail("cannot load the Hebrew texts or the calendar");
+    gblnRTL = true;
+    mdlParashot::InitParashOfYear();
+
+    QTemporaryDir scratch;
+    const QString folder = bench::synagogueFolder(given, scratch, members);
+    g_sProgramFolder = folder;
+    if (!mdlDB::OpenDatabases())
+        fail("cannot open the databases");
+    const QString ini = scratch.filePath(QStringLiteral("Tamrel.ini"));
+    QFile::copy(QStringLiteral(TAMREL_DIST_DIR "/conf/Tamrel.ini"), ini);
+    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    g_oIniFile.Initialize(ini, true, true);
+    g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, gdbMain);
+    g_oAppConf->Initialize();
+    sqlite3* plain = nullptr;
+    if (sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("db/info1.tmr")).toUtf8().constData(), &plain,
+            SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK)
+        fail("cannot open the plain connection");
+
+    std::vector<double> toViewer, gap, hidden, base;
+    Run run;
+    size_t rows = 0;
+    for (int r = 0; r < runs; ++r) {
+        run = preview();
+        toViewer.push_back(run.toViewer);
+        gap.push_back(run.longestGap);
+        hidden.push_back(run.longestHidden);
+        base.push_back(baseline(plain, &rows));
+        std::printf("run %d: viewer %.3f s, without a wait dialog %.3f s, without a paint %.3f s, from \"%s\" to "
+                    "\"%s\"\n",
+            r + 1, run.toViewer, run.longestHidden, run.longestGap, qPrintable(run.gapFrom), qPrintable(run.gapTo));
+        std::fflush(stdout);
+        if (run.receipts != int(rows))
+            fail("the preview showed other receipts than the run's rows");
+    }
+    std::printf("\nthe last run's wait dialogs (seconds from Preview):\n");
+    QString previous;
+    for (const Mark& m : run.marks) {
+        if (m.what == previous && m.what.startsWith(QLatin1String("paint")))
+            continue; // a paint like the one before
+        std::printf("  %8.3f  %s\n", m.at, qPrintable(m.what));
+        previous = m.what;
+    }
+    std::printf("\n%-30s %9s %9s %11s %11s %9s\n", "receipts preview (median)", "receipts", "viewer s", "no dialog s",
+        "no paint s", "plain s");
+    std::printf("%-30s %9zu %9.3f %11.3f %11.3f %9.3f\n", "every member", rows, median(toViewer), median(hidden),
+        median(gap), median(base));
+    std::printf("longest stretch without a wait dialog painting: from \"%s\" to \"%s\"\n", qPrintable(run.gapFrom),
+        qPrintable(run.gapTo));
+    bench::printFigure(
+        "receipts preview: longest stretch without a wait dialog", median(hidden) * 1e3, median(base) * 1e3);
+    bench::printFigure("receipts preview: longest stretch without a paint", median(gap) * 1e3, median(base) * 1e3);
+    bench::printFigure("receipts preview: to the viewer", median(toViewer) * 1e3, median(base) * 1e3);
+    sqlite3_close(plain);
+    g_oAppConf.reset();
+    mdlDB::CloseMainDatabase();
+    return 0;
+}
