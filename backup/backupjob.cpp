@@ -73,6 +73,55 @@ bool isMadeFile(const MadeFile& made)
         && standing.st_dev == made.device && standing.st_ino == made.number;
 }
 
+// Whether text ends in "<suffix>" or "<suffix>-<digits>".
+bool endsWithNumbered(QStringView text, QStringView suffix)
+{
+    if (text.endsWith(suffix))
+        return true;
+    const qsizetype dash = text.lastIndexOf(u'-');
+    if (dash < 0 || dash + 1 == text.size())
+        return false;
+    for (const QChar c : text.mid(dash + 1))
+        if (c < u'0' || c > u'9')
+            return false;
+    return text.left(dash).endsWith(suffix);
+}
+
+// Whether a file name (no folder) is of a form only the tool's temporary files take beside the database
+// whose file name without its extension is stemName: the temporary copy "<stemName>___tmp[-n]", an
+// unchecked copy "<stemName><time stamp>.tmr.partial[-n]", or the engine's journal of either. The
+// database itself, a finished backup or any other file of the folder has none of these forms.
+bool isTemporaryName(const QString& name, const QString& stemName)
+{
+    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    QStringView base(name);
+    if (base.endsWith(u"-journal"))
+        base.chop(8);
+    if (!base.startsWith(stemName))
+        return false;
+    const QStringView rest = base.mid(stemName.size());
+    if (rest == u"___tmp" || (rest.startsWith(u"___tmp-") && endsWithNumbered(rest, u"___tmp")))
+        return true;
+    if (!endsWithNumbered(rest, u".tmr.partial"))
+        return false;
+    // A time stamp stands between the stem and the extension.
+    const qsizetype partial = rest.lastIndexOf(u".tmr.partial");
+    return partial > 0;
+}
+
+// Removes the engine's journal beside a file the tool made (path + "-journal") when it is a regular
+// file of one link on the made file's device: the journal's name was free when the file was made, so
+// what stands there since is the engine's journal of the made file.
+void removeJournalOf(const MadeFile& made)
+{
+    const QByteArray journal = QFile::encodeName(made.path + QStringLiteral("-journal"));
+    struct stat standing;
+    if (::lstat(journal.constData(), &standing) == 0 && S_ISREG(standing.st_mode) && standing.st_nlink == 1
+        && standing.st_dev == made.device)
+        ::unlink(journal.constData());
+}
+
 // The lock that lets one backup of a database run at a time, across the copies of the tool, users and
 // computers that share the database's folder: a lock file beside the database that the system frees
 // when its tool ends, however it ends.
@@ -88,18 +137,36 @@ public:
     enum class State {
         Held,
         Busy, // another backup holds it
+        // Something that is not the tool's own lock file stands at its name (a link, a folder, a pipe,
+        // a device, a file with more links than this name, a file the tool may not open): the backup
+        // does not run, neither unlocked nor through it.
+        Foreign,
         Unavailable, // no lock file can be made (a read-only folder): the backup's steps tell why they fail
     };
-    explicit BackupLock(const QString& path)
+    BackupLock(const QString& path, const QString& stemName)
         : m_path(QFile::encodeName(path))
         , m_folder(QFileInfo(path).absolutePath())
+        , m_stemName(stemName)
     {
         for (;;) {
+            // Nothing is opened that is not a regular file of one link: opening a device or a pipe may
+            // act on it, and a record written into a file of more links goes into a file elsewhere.
+            struct stat standing;
+            if (::lstat(m_path.constData(), &standing) == 0 && !isOwnLockFile(standing)) {
+                m_state = State::Foreign;
+                return;
+            }
             m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+            if (m_fd < 0) {
+                // A name that stands and cannot be opened (a link put there meanwhile, another user's
+                // file) is no lock of this tool's; a folder that refuses a new file refuses the copies too.
+                m_state = ::lstat(m_path.constData(), &standing) == 0 ? State::Foreign : State::Unavailable;
+                return;
+            }
             struct stat opened;
-            if (m_fd < 0 || ::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            if (::fstat(m_fd, &opened) != 0 || !isOwnLockFile(opened)) {
                 release(false);
-                m_state = State::Unavailable;
+                m_state = State::Foreign;
                 return;
             }
             int result;
@@ -114,8 +181,8 @@ public:
             // The backup that held it may have ended and removed the file meanwhile: the lock counts
             // only on the file that stands at the name.
             struct stat named;
-            if (::stat(m_path.constData(), &named) == 0 && named.st_dev == opened.st_dev
-                && named.st_ino == opened.st_ino) {
+            if (::lstat(m_path.constData(), &named) == 0 && named.st_dev == opened.st_dev
+                && named.st_ino == opened.st_ino && isOwnLockFile(named)) {
                 m_state = State::Held;
                 settleEarlierRun();
                 return;
@@ -170,7 +237,10 @@ public:
             if (m_made[i].path != path)
                 continue;
             const MadeFile made = m_made.takeAt(i);
-            return !isMadeFile(made) || ::unlink(QFile::encodeName(made.path).constData()) == 0;
+            if (!isMadeFile(made))
+                return true;
+            removeJournalOf(made);
+            return ::unlink(QFile::encodeName(made.path).constData()) == 0;
         }
         return true;
     }
@@ -184,6 +254,9 @@ public:
 
 private:
     static constexpr char kHeader[] = "TheTamrelBackUp: the files of the backup under way\n";
+
+    // A regular file under the lock's name alone.
+    static bool isOwnLockFile(const struct stat& file) { return S_ISREG(file.st_mode) && file.st_nlink == 1; }
 
     // Reads the record an earlier backup left (one stopped midway), removes the files it names that
     // stand as they were made, and starts the record of this backup. A lock file of other content is
@@ -211,11 +284,20 @@ private:
             made.device = dev_t(fields[0].toULongLong(&deviceRead));
             made.number = ino_t(fields[1].toULongLong(&numberRead));
             const QByteArray name = line.mid(fields[0].size() + fields[1].size() + 2);
-            if (!deviceRead || !numberRead || name.isEmpty() || name.contains('/'))
+            // Only a file of the tool's temporary forms, in the database's folder, is ever removed:
+            // whoever may make a file in the folder may write this record, and the database, a
+            // finished backup or a file of the user's named in it stays.
+            if (!deviceRead || !numberRead || !isTemporaryName(QFile::decodeName(name), m_stemName)) {
+                qWarning("TheTamrelBackUp: a line of the lock file %s that names no temporary file of the "
+                         "backup is ignored: %s",
+                    m_path.constData(), line.constData());
                 continue;
+            }
             made.path = QDir(m_folder).filePath(QFile::decodeName(name));
-            if (isMadeFile(made))
+            if (isMadeFile(made)) {
+                removeJournalOf(made);
                 ::unlink(QFile::encodeName(made.path).constData());
+            }
         }
         m_recording = ::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, kHeader, sizeof kHeader - 1, 0) == sizeof kHeader - 1
             && ::fsync(m_fd) == 0;
@@ -248,6 +330,7 @@ private:
     }
     QByteArray m_path;
     QString m_folder;
+    QString m_stemName; // the database's file name without its extension
     int m_fd = -1;
     State m_state = State::Unavailable;
     bool m_recording = false; // the lock file is the tool's own and records the files made
@@ -261,6 +344,15 @@ QString busyMessage()
     return QStringLiteral(
         "Another backup of this database is being made now. Please, wait until it ends, then back up the database "
         "again.");
+}
+
+QString foreignLockMessage(const QString& lockFile)
+{
+    return QStringLiteral("The lock file %1, which lets one backup of this database run at a time, cannot be taken: "
+                          "something else than the backup's own lock file stands under its name (a link, a folder, a "
+                          "pipe, a file linked under another name too, or a file this user may not open). Nothing "
+                          "was backed up. Remove it, then back up the database again.")
+        .arg(platform::win::leftToRightName(QDir::toNativeSeparators(lockFile)));
 }
 
 QString damagedMessage(const QString& database)
@@ -347,9 +439,12 @@ BackupResult runBackup(const QString& installFolder, const QDateTime& now, const
     const BackupNames names = backupNames(installFolder, now, locale);
     // Nothing of another backup under way is touched: not its temporary copy, not its unchecked copy.
     // What one that was stopped midway left is removed as the lock is taken.
-    BackupLock lock(names.stem + QStringLiteral("___backup.lock"));
+    const QString lockFile = names.stem + QStringLiteral("___backup.lock");
+    BackupLock lock(lockFile, QFileInfo(names.stem).fileName());
     if (lock.state() == BackupLock::State::Busy)
         return { false, busyMessage(), QString() };
+    if (lock.state() == BackupLock::State::Foreign)
+        return { false, foreignLockMessage(lockFile), QString() };
     try {
         enter(Step::Duplication);
         QMap<QString, qint64> sourceCounts;

@@ -17,6 +17,9 @@ QString stepMessage(Step step);
 QString damagedMessage(const QString& database);
 // The message for a backup started while another backup of the same database is being made.
 QString busyMessage();
+// The message for a backup whose lock file's name is taken by something else than the tool's own lock
+// file (a link, a folder, a pipe, a hard link to a file elsewhere): it names the file; no backup runs.
+QString foreignLockMessage(const QString& lockFile);
 // The message shown when no installation folder is recorded.
 QString notInstalledMessage();
 // The message shown when the recorded folder is not an installation of the program: it names the

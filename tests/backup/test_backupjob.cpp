@@ -9,8 +9,10 @@
 #include <QFile>
 
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,28 @@ namespace {
 
 const QDateTime kNoon(QDate(2024, 3, 5), QTime(14, 30, 15));
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+// The line a lock file's record holds for file: its device, its number and the name given.
+QByteArray recordLine(const QString& file, const QByteArray& name)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
+        return QByteArray();
+    return QByteArray::number(qulonglong(st.st_dev)) + ' ' + QByteArray::number(qulonglong(st.st_ino)) + ' ' + name
+        + '\n';
+}
+
+bool writeFile(const QString& file, const QByteArray& content)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
 
 QByteArray hashOf(const QString& file)
 {
@@ -400,4 +424,104 @@ TEST_F(BackupFixture, ASecondBackupWhileOneIsUnderWayIsToldAndTheFirstFinishes)
     leftOver.close();
     EXPECT_TRUE(runBackup(m_install.path(), kNoon.addSecs(2), kEnglish).saved);
     EXPECT_FALSE(leftOver.exists());
+}
+
+// The lock file's record is written by whoever may make a file in the database's folder. A record that
+// names the database, a finished backup, a file of the user's or a file outside the folder, each with
+// its true device and number, removes none of them; a file of the tool's temporary forms that stands as
+// recorded is removed, with the engine's journal beside it.
+TEST_F(BackupFixture, TheLockRecordRemovesOnlyTheToolsTemporaryForms)
+{
+    const QString db = m_install.filePath("db/");
+    const QString outside = m_install.filePath("elsewhere.txt");
+    const QString finished = db + "info1March 01 2024, 09 00 00.tmr";
+    struct Kept
+    {
+        QString file;
+        QByteArray name; // as the record names it
+    } kept[] = {
+        { database(), "info1.tmr" },
+        { db + "mynotes.txt", "mynotes.txt" },
+        { finished, "info1March 01 2024, 09 00 00.tmr" },
+        { outside, "../elsewhere.txt" },
+        { db + "info1___tmpx", "info1___tmpx" },
+        { db + "other___tmp", "other___tmp" },
+        { db + "info1___backup.lock.old", "info1___backup.lock.old" },
+    };
+    for (const Kept& k : kept) {
+        if (k.file != database()) {
+            ASSERT_TRUE(writeFile(k.file, "the user's " + k.name));
+        }
+    }
+    const QByteArray databaseHash = hashOf(database());
+    // Left by a killed backup: its temporary copy and its unchecked copy with the engine's journal.
+    const QString tempCopy = db + "info1___tmp-3";
+    const QString unchecked = db + "info1March 02 2024, 10 00 00.tmr.partial-1";
+    ASSERT_TRUE(writeFile(tempCopy, "made"));
+    ASSERT_TRUE(writeFile(unchecked, "made"));
+    ASSERT_TRUE(writeFile(unchecked + "-journal", "journal"));
+
+    QByteArray record = "TheTamrelBackUp: the files of the backup under way\n";
+    for (const Kept& k : kept)
+        record += recordLine(k.file, k.name);
+    record += recordLine(tempCopy, "info1___tmp-3")
+        + recordLine(unchecked, QFile::encodeName(QFileInfo(unchecked).fileName()));
+    ASSERT_TRUE(writeFile(db + "info1___backup.lock", record));
+
+    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    EXPECT_EQ(hashOf(database()), databaseHash);
+    for (const Kept& k : kept) {
+        if (k.file != database()) {
+            EXPECT_EQ(readFile(k.file), "the user's " + k.name) << k.name.toStdString();
+        }
+    }
+    for (const QString& made : { tempCopy, unchecked, unchecked + "-journal" })
+        EXPECT_FALSE(QFileInfo::exists(made)) << made.toStdString();
+    QStringList expected { "info1.tmr", "info1March 01 2024, 09 00 00.tmr", "info1March 05 2024, 14 30 15.tmr",
+        "info1___backup.lock.old", "info1___tmpx", "mynotes.txt", "other___tmp" };
+    EXPECT_EQ(dbFolderFiles(), expected);
+}
+
+// Under the lock file's name stands something that is not the tool's own lock file. The backup does not
+// run unlocked (two of them would collide) nor writes its record through it: it is refused with a message
+// naming the file, and everything stays as it stood.
+TEST_F(BackupFixture, ALockNameTakenBySomethingElseRefusesTheBackup)
+{
+    const QString lockFile = m_install.filePath("db/info1___backup.lock");
+    const QString user = m_install.filePath("user.txt");
+    const QString empty = m_install.filePath("empty.txt");
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        { "a link to a user's file", [&] { return QFile::link(user, lockFile); } },
+        { "a link to nowhere", [&] { return QFile::link(m_install.filePath("nowhere"), lockFile); } },
+        { "a pipe", [&] { return ::mkfifo(QFile::encodeName(lockFile).constData(), 0666) == 0; } },
+        { "a folder", [&] { return QDir().mkdir(lockFile); } },
+        { "a hard link to a user's empty file",
+            [&] {
+                return ::link(QFile::encodeName(empty).constData(), QFile::encodeName(lockFile).constData()) == 0;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(user, "the user's"));
+        ASSERT_TRUE(writeFile(empty, ""));
+        ASSERT_TRUE(c.make());
+        const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.message, foreignLockMessage(lockFile));
+        EXPECT_TRUE(result.message.contains(lockFile));
+        EXPECT_EQ(readFile(user), "the user's");
+        EXPECT_EQ(readFile(empty), "");
+        EXPECT_FALSE(QFileInfo::exists(backupNames(m_install.path(), kNoon, kEnglish).backupFile));
+        EXPECT_TRUE(QFileInfo(lockFile).isSymLink() || QFileInfo::exists(lockFile)) << "the name's file stays";
+        if (QFileInfo(lockFile).isDir())
+            ASSERT_TRUE(QDir().rmdir(lockFile));
+        else
+            ASSERT_TRUE(::unlink(QFile::encodeName(lockFile).constData()) == 0);
+    }
+    EXPECT_TRUE(runBackup(m_install.path(), kNoon, kEnglish).saved);
 }
