@@ -260,6 +260,16 @@ SynagogueFieldSizes ConfSynagogueStore::fieldSizes()
     return { size("AmotaName"), size("AmotaID"), size("MalkarID"), size("Telephone"), size("Fax") };
 }
 
+QStringList ConfSynagogueStore::memberPictures()
+{
+    QStringList pictures;
+    db::ReadTransaction snapshot(m_main);
+    for (const QVector<QVariant>& row : m_main.readRows(
+             QStringLiteral("SELECT PicturePath FROM Members WHERE PicturePath IS NOT NULL AND PicturePath<>''")))
+        pictures << row.value(0).toString();
+    return pictures;
+}
+
 void ConfSynagogueStore::save(const SynagogueDetails& details, bool logoChanged)
 {
     {

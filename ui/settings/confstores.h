@@ -57,6 +57,7 @@ public:
     SynagogueFieldSizes fieldSizes() override;
     void save(const SynagogueDetails& details, bool logoChanged) override;
     QString pictureFolder() override { return m_pictureFolder; }
+    QStringList memberPictures() override;
 
 private:
     clsAppConf& m_conf;

@@ -246,7 +246,7 @@ void frmSettingSynaguge::onSave()
         details.fax = m_txtFax->text();
         details.logo = m_stored.logo;
         if (m_logoChanged) {
-            LogoReplacement logo(m_stored.logo, m_workingLogo, m_store.pictureFolder());
+            LogoReplacement logo(m_stored.logo, m_workingLogo, m_store.pictureFolder(), m_store.memberPictures());
             details.logo = logo.pathToStore();
             m_store.save(details, true);
             logo.commit();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <stdexcept>
@@ -36,6 +37,34 @@ bool standsAsFile(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &standing) == 0 && S_ISREG(standing.st_mode);
 }
 
+// Whether path, as stored, is a file the logo's save made and may remove or replace: a file of the
+// logo's name form ("Logo", digits or none, an extension or none) in the picture folder, standing as a
+// regular file under that name itself (a link is the user's, and so is what it leads to) with no other
+// name (a hard link shares its content with a file elsewhere), and named by no member's picture.
+bool isOwnLogoFile(const QString& path, const QString& picFolder, const QStringList& memberPictures)
+{
+    static const QRegularExpression logoName(QStringLiteral("^Logo[0-9]*(\\.[^./]*)?$"));
+    const QFileInfo info(path);
+    if (path.isEmpty() || !logoName.match(info.fileName()).hasMatch())
+        return false;
+    const QString realFolder = QFileInfo(picFolder).canonicalFilePath();
+    if (realFolder.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != realFolder)
+        return false;
+    struct stat logo;
+    if (::lstat(QFile::encodeName(path).constData(), &logo) != 0 || !S_ISREG(logo.st_mode) || logo.st_nlink != 1)
+        return false;
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    for (const QString& picture : memberPictures) {
+        if (QDir::cleanPath(QDir::fromNativeSeparators(picture)) == cleaned)
+            return false;
+        struct stat named;
+        if (::stat(QFile::encodeName(QDir::fromNativeSeparators(picture)).constData(), &named) == 0
+            && named.st_dev == logo.st_dev && named.st_ino == logo.st_ino)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isInsideFolder(const QString& path, const QString& folder)
@@ -45,9 +74,11 @@ bool isInsideFolder(const QString& path, const QString& folder)
     return !file.isEmpty() && !dir.isEmpty() && file.startsWith(dir + QLatin1Char('/'));
 }
 
-LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chosenPath, const QString& picFolder)
+LogoReplacement::LogoReplacement(
+    const QString& storedPath, const QString& chosenPath, const QString& picFolder, const QStringList& memberPictures)
     : m_storedPath(storedPath.trimmed())
     , m_picFolder(picFolder)
+    , m_memberPictures(memberPictures)
 {
     const QString chosen = chosenPath.trimmed();
     if (chosen == m_storedPath) {
@@ -66,16 +97,16 @@ LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chose
     if (candidate(0).size() > kLogoPathLimit)
         throw db::DbError(mdlParashot::GetResString(1967));
     makeFolder(picFolder);
-    // The file the stored logo names, as the system reaches it: the one file under the logo's names that
-    // the program may replace.
-    const QString stored = platform::win::resolvedPath(m_storedPath);
-    const QString realFolder = QFileInfo(picFolder).canonicalFilePath();
+    // The stored logo's own file, under its own name: the one file under the logo's names that the
+    // program may replace. A stored name that is a link is not, nor is the file it leads to.
+    const QString ownName
+        = isOwnLogoFile(m_storedPath, picFolder, memberPictures) ? QFileInfo(m_storedPath).fileName() : QString();
     for (int n = 0;; ++n) {
         const QString target = candidate(n);
         if (target.size() > kLogoPathLimit)
             throw db::DbError(mdlParashot::GetResString(1967));
         const QString name = QFileInfo(target).fileName();
-        if (!stored.isEmpty() && !realFolder.isEmpty() && stored == realFolder + u'/' + name && standsAsFile(target)) {
+        if (!ownName.isEmpty() && ownName == name && standsAsFile(target)) {
             // The stored logo's own file, replaced in one step on commit(): the copy waits beside it
             // under the first name that nothing stands at (no file, no link, not even one that leads
             // nowhere), so that nothing the program did not make is ever replaced or removed.
@@ -87,6 +118,7 @@ LogoReplacement::LogoReplacement(const QString& storedPath, const QString& chose
                     m_tempPath = temporary;
             }
             m_pathToStore = target;
+            m_inPlace = true;
             return;
         }
         // Any other name is the user's while anything stands there (a picture, a link, a folder): the
@@ -126,10 +158,9 @@ void LogoReplacement::commit()
     }
     m_madePath.clear();
     m_committed = true;
-    // The old logo is judged, and removed, as the file its path leads to: a link to it from outside
-    // the folder is never removed itself, and a link to the new logo never removes that.
-    const QString stored = platform::win::resolvedPath(m_storedPath);
-    const bool replacedInPlace = !m_pathToStore.isEmpty() && stored == platform::win::resolvedPath(m_pathToStore);
-    if (!stored.isEmpty() && !replacedInPlace && isInsideFolder(stored, m_picFolder))
-        QFile::remove(stored);
+    // The old logo goes only when it is the logo's own file under the stored name itself; anything
+    // else the row named (a link, what a link leads to, a member's picture, a file elsewhere) stays,
+    // and the row simply names the new logo.
+    if (!m_inPlace && isOwnLogoFile(m_storedPath, m_picFolder, m_memberPictures))
+        QFile::remove(m_storedPath);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The synagogue's association details that reports print: the one row of the settings table.
 struct SynagogueDetails
@@ -46,4 +47,6 @@ public:
     virtual void save(const SynagogueDetails& details, bool logoChanged) = 0;
     // The folder where the logo file is kept.
     virtual QString pictureFolder() = 0;
+    // The picture paths the members' rows store: files the logo's save never removes or replaces.
+    virtual QStringList memberPictures() = 0;
 };

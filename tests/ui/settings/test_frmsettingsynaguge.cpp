@@ -27,6 +27,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,8 @@ public:
         ++saves;
     }
     QString pictureFolder() override { return pic; }
+    QStringList memberPictures() override { return members; }
+    QStringList members; // the picture paths the members' rows store
 };
 } // namespace
 
@@ -688,4 +691,87 @@ TEST_F(FrmSettingSynagugeTest, AFaxLongerThanItsColumnIsRefusedWithTheFieldAndIt
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(mdlParashot::GetResString(1644))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].contains("15")) << boxes[0].toStdString();
+}
+
+// The logo's save removes or replaces only a logo file it made: a regular file of one link under the
+// stored name itself, of the logo's name form, that no member's picture names. Whatever else the stored
+// logo names (a link to a member's picture or to a picture of the user's, a member's picture itself, a
+// hard link to a file elsewhere, a logo file a member's row names too) stays as it was, whether a new
+// logo is added or the logo deleted; the row simply names the new logo. The dialog runs as its caller
+// runs it.
+TEST_F(FrmSettingSynagugeTest, TheSaveRemovesOrReplacesNoFileButTheLogosOwn)
+{
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    const QString pic = store.pic;
+    const QString elsewhere = dir.filePath("elsewhere.png");
+    enum class Action { Add, Delete };
+    struct Case
+    {
+        const char* what;
+        QString stored; // the logo the row names
+        QString kept; // the file that must stay as it was
+        std::function<bool()> make; // makes the stored logo (kept holds "kept" already)
+        QStringList members;
+        Action action;
+        QString newLogo; // the row's logo after the save
+    } cases[] = {
+        { "a link to a member's picture, a new logo", pic + "/Logo.png", pic + "/0.png",
+            [&] { return QFile::link("0.png", pic + "/Logo.png"); }, { pic + "/0.png" }, Action::Add,
+            pic + "/Logo1.png" },
+        { "a link to a member's picture, deleted", pic + "/Logo.png", pic + "/0.png",
+            [&] { return QFile::link("0.png", pic + "/Logo.png"); }, { pic + "/0.png" }, Action::Delete, "" },
+        { "a member's picture, deleted", pic + "/8.png", pic + "/8.png", [] { return true; }, { pic + "/8.png" },
+            Action::Delete, "" },
+        { "a member's picture, a new logo", pic + "/8.png", pic + "/8.png", [] { return true; }, { pic + "/8.png" },
+            Action::Add, pic + "/Logo.png" },
+        { "a link to the user's Logo.png", pic + "/Logo7.png", pic + "/Logo.png",
+            [&] { return QFile::link("Logo.png", pic + "/Logo7.png"); }, {}, Action::Add, pic + "/Logo1.png" },
+        { "a hard link to a file elsewhere", pic + "/Logo.png", elsewhere,
+            [&] {
+                return ::link(
+                           QFile::encodeName(elsewhere).constData(), QFile::encodeName(pic + "/Logo.png").constData())
+                    == 0;
+            },
+            {}, Action::Add, pic + "/Logo1.png" },
+        { "a logo a member's row names too", pic + "/Logo.png", pic + "/Logo.png", [] { return true; },
+            { pic + "/Logo.png" }, Action::Delete, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(pic).removeRecursively();
+        QFile::remove(elsewhere);
+        ASSERT_TRUE(QDir().mkpath(pic));
+        ASSERT_TRUE(write(c.kept, "kept"));
+        ASSERT_TRUE(c.make());
+        store.row.logo = c.stored;
+        store.members = c.members;
+        frmSettingSynaguge dialog(store);
+        dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
+        QTimer::singleShot(0, &dialog, [&] {
+            if (c.action == Action::Add)
+                dialog.browseButton()->click();
+            else
+                dialog.deleteButton()->click();
+            dialog.saveButton()->click();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        boxes.clear();
+        EXPECT_EQ(store.row.logo.toStdString(), c.newLogo.toStdString());
+        EXPECT_EQ(read(c.kept).toStdString(), "kept");
+        EXPECT_TRUE(QFileInfo(c.stored).isSymLink() || QFileInfo::exists(c.stored)) << "the stored name stays";
+        if (!c.newLogo.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(c.newLogo).isFile() && !QFileInfo(c.newLogo).isSymLink());
+            EXPECT_NE(read(c.newLogo), "kept");
+        }
+    }
 }

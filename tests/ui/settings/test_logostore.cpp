@@ -93,10 +93,9 @@ TEST_F(LogoReplacementTest, FilesOutsideThePictureFolderAreNeverDeleted)
     EXPECT_TRUE(QFile::exists(outside));
 }
 
-// A stored path is judged, and removed, as the file it leads to: a link to the old logo from outside the
-// folder stays (the logo it led to goes), and a link to the logo that is replaced in place takes nothing
-// away.
-TEST_F(LogoReplacementTest, AStoredLinkIsJudgedByTheFileItLeadsTo)
+// A stored path that is a link is not the logo's own file, nor is the file it leads to: a new logo
+// neither removes nor replaces either, and takes the first name that nothing stands at.
+TEST_F(LogoReplacementTest, AStoredLinkAndTheFileItLeadsToStay)
 {
     const QString link = dir.filePath("mylogo.jpg");
     writeFile(pic + "/Logo.jpg", "old picture");
@@ -106,15 +105,18 @@ TEST_F(LogoReplacementTest, AStoredLinkIsJudgedByTheFileItLeadsTo)
         logo.commit();
     }
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link outside the folder is not the program's to remove";
-    EXPECT_EQ(QDir(pic).entryList(QDir::Files), QStringList { "Logo.png" });
+    EXPECT_EQ(readFile(pic + "/Logo.jpg"), "old picture");
+    EXPECT_EQ(readFile(pic + "/Logo.png"), "new picture");
 
     ASSERT_TRUE(QFile::remove(link) && QFile::link(pic + "/Logo.png", link));
     writeFile(dir.filePath("newer.png"), "newer picture");
     {
         LogoReplacement logo(link, dir.filePath("newer.png"), pic);
+        EXPECT_EQ(logo.pathToStore(), pic + "/Logo1.png");
         logo.commit();
     }
-    EXPECT_EQ(readFile(pic + "/Logo.png"), "newer picture") << "replaced in place, not removed";
+    EXPECT_EQ(readFile(pic + "/Logo.png"), "new picture") << "the file the link leads to is not replaced";
+    EXPECT_EQ(readFile(pic + "/Logo1.png"), "newer picture");
 }
 
 // A chosen picture that cannot be read (missing; a pipe whose writer comes only after many seconds; a
