@@ -209,6 +209,16 @@ QString copyWholeFileNumbered(const QString& source, platform::win::FileKind kin
     return copyIntoNewFile(source, kind, QDir(folder).filePath(nameFor(0)), named, nameFor);
 }
 
+FileError nameTakenMeanwhile(const QString& path)
+{
+    constexpr int kNameTaken = 4810;
+    const QString told = mdlGUI::FillPath(mdlParashot::GetResString(kNameTaken), path, 1);
+    if (told.contains(QLatin1String("%%%")) || told.trimmed().isEmpty())
+        return FileError(
+            QStringLiteral("Another file came under the name meanwhile, nothing was stored: ") + path, path);
+    return FileError(told, path);
+}
+
 void makeFolder(const QString& folder)
 {
     constexpr int kFolderNotMade = 4780;

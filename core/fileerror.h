@@ -100,3 +100,8 @@ bool nameStands(const QString& path);
 // Gives the file at from the name to, only where nothing stands at to (not even a link); false, both
 // left as they were, otherwise or when the file system refuses.
 bool renameToNewName(const QString& from, const QString& to);
+
+// The failure of a file of the program's that was to take the name path, which something else took
+// after the name was chosen (another copy of the program, a sync tool, the user): told in the UI language
+// naming path; what stands there is not the program's and was left as it was.
+FileError nameTakenMeanwhile(const QString& path);

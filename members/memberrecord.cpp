@@ -17,9 +17,11 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cerrno>
 #include <tuple>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace members {
 
@@ -356,9 +358,21 @@ bool removableInside(const QString& file, const QString& folder)
     }
 }
 
-// The picture files of one save. A new picture is copied under a temporary name and renamed to the
-// name its row stores only once the row is committed, so that a save that fails or is killed
-// leaves no copy that a member seems to own; a replaced copy is removed only then too.
+// Whether the regular file standing at path (the name itself looked at) is the file of the number given.
+bool standsAsFileNumber(const QString& path, dev_t device, ino_t number)
+{
+    struct stat standing;
+    return ::lstat(QFile::encodeName(path).constData(), &standing) == 0 && S_ISREG(standing.st_mode)
+        && standing.st_dev == device && standing.st_ino == number;
+}
+
+// The picture files of one save. A new picture is copied under a temporary name that carries its own
+// file number; before the row is committed the copy is given, as a second name, the name its row
+// stores, only where nothing stands there (place()), and the temporary name goes once the row is
+// committed (publish()). A name taken meanwhile fails the save, told, before anything is committed; a
+// save that fails leaves neither name, and one that is killed leaves the temporary name, by which the
+// start's settling knows the copy for the program's (settlePictureCopies). A replaced picture is
+// removed only once the row is committed, and only when no other row names it.
 class PictureCopies
 {
 public:
@@ -368,8 +382,12 @@ public:
     }
     ~PictureCopies()
     {
-        for (const Copy& copy : m_copies)
+        // A save that did not commit: the stored name goes too, while it is still this copy.
+        for (const Copy& copy : std::as_const(m_copies)) {
+            if (copy.placed && standsAsFileNumber(copy.final, copy.device, copy.number))
+                ::unlink(QFile::encodeName(copy.final).constData());
             QFile::remove(copy.temporary);
+        }
     }
     PictureCopies(const PictureCopies&) = delete;
     PictureCopies& operator=(const PictureCopies&) = delete;
@@ -377,18 +395,49 @@ public:
     // The PicturePath to store for a draft whose picture changed, copying a newly chosen picture
     // under its temporary name.
     QString stage(const MemberDraft& d);
-    // After the commit: the copies take their stored names and the replaced copies go.
-    void publish();
+    // Inside the save's transaction, before its commit: each copy takes the name its row stores, only
+    // where nothing stands. Throws nameTakenMeanwhile (the transaction then rolls back, and the copies
+    // go) when something came under it since stage().
+    void place();
+    // After the commit: the copies' temporary names go, and the replaced pictures that no row of db
+    // names any more.
+    void publish(db::Database& db);
 
 private:
     struct Copy
     {
         QString temporary, final;
+        dev_t device = 0;
+        ino_t number = 0;
+        bool placed = false;
     };
     QString m_picFolder;
     QList<Copy> m_copies;
     QStringList m_replaced;
 };
+
+// Whether a row of db (a member's picture or the synagogue's logo) names the file at path: by its path,
+// or by the file it leads to.
+bool pictureNamedByARow(db::Database& db, const QString& path)
+{
+    struct stat file;
+    const bool known = ::stat(QFile::encodeName(path).constData(), &file) == 0;
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    db::ReadTransaction snapshot(db);
+    for (const char* sql : { "SELECT PicturePath FROM Members WHERE PicturePath IS NOT NULL AND PicturePath<>''",
+             "SELECT Logo FROM SynagogueInfo WHERE Logo IS NOT NULL AND Logo<>''" }) {
+        for (const QVector<QVariant>& row : db.readRows(QString::fromLatin1(sql))) {
+            const QString named = QDir::fromNativeSeparators(mdlDB::strClearNull(row.value(0)).trimmed());
+            if (QDir::cleanPath(named) == cleaned)
+                return true;
+            struct stat standing;
+            if (known && ::stat(QFile::encodeName(named).constData(), &standing) == 0 && standing.st_dev == file.st_dev
+                && standing.st_ino == file.st_ino)
+                return true;
+        }
+    }
+    return false;
+}
 
 QString PictureCopies::stage(const MemberDraft& d)
 {
@@ -447,23 +496,54 @@ QString PictureCopies::stage(const MemberDraft& d)
             [&](quint64 number) { return pictureCopyName(finalName, number); }, target);
         if (temporary.isEmpty())
             continue;
-        m_copies.append({ temporary, target });
+        struct stat made;
+        if (::lstat(QFile::encodeName(temporary).constData(), &made) != 0) {
+            QFile::remove(temporary);
+            throw FileError::notWritten(QStringLiteral("The picture cannot be stored as "), target);
+        }
+        m_copies.append({ temporary, target, made.st_dev, made.st_ino, false });
         if (!stored.isEmpty() && removableInside(stored, m_picFolder))
             m_replaced << stored;
         return toStore;
     }
 }
 
-void PictureCopies::publish()
+void PictureCopies::place()
 {
-    // The copy takes its name only where none stands meanwhile: nothing there is followed or replaced.
+    // A second name made only where none stands: nothing there is followed or replaced.
+    for (Copy& copy : m_copies) {
+        const QByteArray temporary = QFile::encodeName(copy.temporary);
+        const QByteArray final = QFile::encodeName(copy.final);
+        if (::link(temporary.constData(), final.constData()) == 0) {
+            copy.placed = true;
+            continue;
+        }
+        if (errno == EEXIST)
+            throw nameTakenMeanwhile(copy.final);
+        // A file system without a second name for a file: the copy is renamed there, where none stands.
+        if (!renameToNewName(copy.temporary, copy.final)) {
+            if (nameStands(copy.final))
+                throw nameTakenMeanwhile(copy.final);
+            throw FileError::notWritten(QStringLiteral("The picture cannot be stored as "), copy.final);
+        }
+        copy.placed = true;
+    }
+}
+
+void PictureCopies::publish(db::Database& db)
+{
+    // The row is committed: the copy keeps the name it stores, and only that one.
     for (const Copy& copy : std::as_const(m_copies))
-        if (!renameToNewName(copy.temporary, copy.final))
-            mdlPublic::WriteLog(QStringLiteral("saveMember: the picture copy was not put in place: ") + copy.final);
+        if (standsAsFileNumber(copy.temporary, copy.device, copy.number))
+            ::unlink(QFile::encodeName(copy.temporary).constData());
     m_copies.clear();
-    for (const QString& old : std::as_const(m_replaced))
-        if (removableInside(old, m_picFolder) && !QFile::remove(old))
+    for (const QString& old : std::as_const(m_replaced)) {
+        // A picture another row still names (another member's, the logo) is that row's too.
+        if (!removableInside(old, m_picFolder) || pictureNamedByARow(db, old))
+            continue;
+        if (!QFile::remove(old))
             mdlPublic::WriteLog(QStringLiteral("saveMember: could not remove the earlier picture ") + old);
+    }
     m_replaced.clear();
 }
 
@@ -693,8 +773,9 @@ long long saveMember(db::Database& db, const HebrewCalendar& cal, const MemberDr
     const QString picture = copies.stage(d);
     db::WriteTransaction txn(db);
     const long long id = writeMember(db, cal, d, picture);
+    copies.place();
     txn.commit();
-    copies.publish();
+    copies.publish(db);
     return id;
 }
 
@@ -710,8 +791,9 @@ FamilySave saveMemberWithNewSpouse(db::Database& db, const HebrewCalendar& cal, 
     MemberDraft linked = head;
     linked.spouseId = saved.spouseId;
     saved.headId = writeMember(db, cal, linked, headPicture);
+    copies.place();
     txn.commit();
-    copies.publish();
+    copies.publish(db);
     return saved;
 }
 
@@ -746,9 +828,19 @@ int settlePictureCopies(db::Database& db, const QString& picFolder)
         referenced.insert(QDir::cleanPath(QDir::fromNativeSeparators(mdlDB::strClearNull(row.value(0)))));
     int removed = 0;
     for (const auto& [temporary, final] : std::as_const(leftOver)) {
-        // A save killed between its commit and the rename: its row names the picture, so it is kept.
-        if (referenced.contains(QDir::cleanPath(final)) && renameToNewName(temporary, final))
-            continue;
+        struct stat copy;
+        const bool known = ::lstat(QFile::encodeName(temporary).constData(), &copy) == 0;
+        // The copy under its stored name too (a save killed after the name was given): that name is the
+        // program's while it is this very file.
+        const bool alsoFinal = known && standsAsFileNumber(final, copy.st_dev, copy.st_ino);
+        if (referenced.contains(QDir::cleanPath(final))) {
+            // A save killed after its commit: its row names the picture, so it is kept under that name.
+            if (!alsoFinal && renameToNewName(temporary, final))
+                continue;
+        } else if (alsoFinal) {
+            // A save killed before its commit: no row names the name it was given.
+            ::unlink(QFile::encodeName(final).constData());
+        }
         if (QFile::remove(temporary))
             ++removed;
         else

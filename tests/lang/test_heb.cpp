@@ -88,8 +88,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // and two of a database path longer than the database engine opens (at its opening and in the
     // settings), and one of label-sheet settings a dialog shows as their defaults and one of a column
     // choice that cannot be read, and one of a folder of the program that cannot be made, and one of
-    // a number typed that its field holds only whole
-    EXPECT_EQ(table.size(), 1163);
+    // a number typed that its field holds only whole, and one of a picture's name taken by another file
+    // while the card was saved
+    EXPECT_EQ(table.size(), 1164);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -14,12 +14,29 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <dlfcn.h>
+#include <functional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace members;
+
+namespace {
+// Called with the new name before each link() of this process: a test makes a name taken meanwhile.
+std::function<void(const char*)> g_beforeLink;
+} // namespace
+
+// The system's link(), with g_beforeLink run first: the program's calls in this test process come here.
+extern "C" int link(const char* from, const char* to)
+{
+    using Link = int (*)(const char*, const char*);
+    static const Link real = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "link"));
+    if (g_beforeLink)
+        g_beforeLink(to);
+    return real(from, to);
+}
 
 namespace {
 MemberDraft basicDraft()
@@ -440,7 +457,7 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
     const QString picFolder = m_dir.filePath("pic");
     QDir().mkpath(picFolder);
     const QString suffix = kPictureCopySuffix;
-    enum class Made { Program, User, OtherNumber };
+    enum class Made { Program, ProgramNamed, User, OtherNumber };
     struct Case
     {
         QString final; // the picture's final name in pic/
@@ -456,6 +473,10 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
         { "3.png", Made::User, false, true, false }, // the user's file: stays
         { "4.png", Made::User, true, true, false }, // the user's file, whatever a row names: stays
         { "5.png", Made::OtherNumber, false, true, false }, // a copy of a copy: not the file made, stays
+        // Killed after the copy was given its stored name as a second name: before the commit (no row
+        // names it) both names go; after it the stored name stays and the copy's name goes.
+        { "7.png", Made::ProgramNamed, false, false, false },
+        { "8.png", Made::ProgramNamed, true, false, true },
     };
     QStringList expected { "2.jpg", "notes.txt" };
     writeFile(picFolder + "/2.jpg"); // a member's picture
@@ -469,8 +490,12 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
         const QString written = picFolder + "/written";
         writeFile(written);
         QString name = c.final + suffix;
-        if (c.made == Made::Program)
+        if (c.made == Made::Program || c.made == Made::ProgramNamed)
             name = pictureCopyName(c.final, numberOf(written));
+        if (c.made == Made::ProgramNamed)
+            ASSERT_EQ(::link(QFile::encodeName(written).constData(),
+                          QFile::encodeName(picFolder + "/" + c.final).constData()),
+                0);
         else if (c.made == Made::OtherNumber)
             name = pictureCopyName(c.final, numberOf(written) + 1);
         ASSERT_TRUE(QFile::rename(written, picFolder + "/" + name));
@@ -485,7 +510,7 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
     writeFile(outside);
     ASSERT_TRUE(QFile::rename(outside, m_dir.filePath(pictureCopyName("6.jpg", numberOf(outside)))));
 
-    EXPECT_EQ(settlePictureCopies(*m_db, picFolder), 1);
+    EXPECT_EQ(settlePictureCopies(*m_db, picFolder), 3);
     expected.sort();
     EXPECT_EQ(QDir(picFolder).entryList(QDir::Files, QDir::Name), expected);
     EXPECT_EQ(QDir(m_dir.path()).entryList({ "*" + suffix }, QDir::Files).size(), 1)
@@ -580,4 +605,121 @@ TEST_F(MemberRecordTest, ChildAndSpouseCardsCopyFromTheHead)
     EXPECT_FALSE(spouse.man);
     EXPECT_EQ(spouse.status, 1);
     EXPECT_EQ(spouse.family, "Levi");
+}
+
+// A picture file is removed with a member's earlier picture only when no other row names it: another
+// member's row (a database from an import or a restore can have two rows name one file) or the
+// synagogue's logo keeps it, whether the picture is removed or replaced. The last row that names it
+// removes it.
+TEST_F(MemberRecordTest, APictureAnotherRowNamesIsNotRemoved)
+{
+    const QString picFolder = m_dir.filePath("pic");
+    QDir().mkpath(picFolder);
+    const QString shared = picFolder + "/9.png";
+    const QString chosen = m_dir.filePath("new.png");
+    writeFile(chosen, "new");
+    enum class Other { Member, Logo, Nobody };
+    struct Case
+    {
+        const char* what;
+        Other other;
+        bool replace; // a new picture chosen, else the picture removed
+    } cases[] = {
+        { "another member's picture, removed", Other::Member, false },
+        { "another member's picture, replaced", Other::Member, true },
+        { "the logo, removed", Other::Logo, false },
+        { "the logo, replaced", Other::Logo, true },
+        { "no other row, removed", Other::Nobody, false },
+        { "no other row, replaced", Other::Nobody, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execute(*m_db, "DELETE FROM Members");
+        execute(*m_db, "DELETE FROM SynagogueInfo");
+        for (const QString& name : QDir(picFolder).entryList(QDir::Files))
+            QFile::remove(picFolder + "/" + name);
+        writeFile(shared, "shared");
+        const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "PicturePath", shared } });
+        long long other = -1;
+        if (c.other == Other::Member)
+            other = addMember({ { "Family", "C" }, { "FirstName", "D" }, { "PicturePath", shared } });
+        if (c.other == Other::Logo)
+            execute(*m_db, "INSERT INTO SynagogueInfo (Logo) VALUES (?)", { shared });
+        MemberDraft d = loadMember(*m_db, id);
+        d.picturePath = c.replace ? chosen : QString();
+        d.pictureChanged = true;
+        save(d);
+        EXPECT_NE(member(id, "PicturePath").toString(), shared);
+        QFile file(shared);
+        if (c.other == Other::Nobody) {
+            EXPECT_FALSE(file.exists()) << "the file only this member used goes";
+            continue;
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "shared");
+        file.close();
+        if (other < 0)
+            continue;
+        // The last member who names it: his removal removes it.
+        d = loadMember(*m_db, other);
+        d.picturePath = QString();
+        d.pictureChanged = true;
+        save(d);
+        EXPECT_FALSE(file.exists());
+    }
+}
+
+// A file that comes under the picture's stored name while the card is saved (another copy of the
+// program, a sync tool, the user) is not the member's picture: the save fails, told in the UI language
+// naming it, before anything is committed; the row keeps its earlier picture, which stays, the file
+// that came stays as it came, and no copy is left behind. The next save takes another name.
+TEST_F(MemberRecordTest, ANameTakenWhileThePictureIsSavedFailsTheSaveAndKeepsTheEarlierPicture)
+{
+    if (!g_hLangDll)
+        g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
+    ASSERT_FALSE(mdlParashot::GetResString(4810).isEmpty());
+    const QString picFolder = m_dir.filePath("pic");
+    QDir().mkpath(picFolder);
+    const QString earlier = picFolder + "/8.png";
+    writeFile(earlier, "earlier");
+    const QString chosen = m_dir.filePath("green.png");
+    writeFile(chosen, "green");
+    const long long id = addMember({ { "Family", "A" }, { "FirstName", "B" }, { "PicturePath", earlier } });
+    QString taken;
+    g_beforeLink = [&](const char* to) {
+        taken = QFile::decodeName(to);
+        QFile file(taken);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("user file meanwhile");
+    };
+    MemberDraft d = loadMember(*m_db, id);
+    d.family = "Changed";
+    d.picturePath = chosen;
+    d.pictureChanged = true;
+    try {
+        save(d);
+        ADD_FAILURE() << "saved";
+    } catch (const std::exception& e) {
+        const QString told = mdlDB::userErrorText(e);
+        EXPECT_TRUE(told.startsWith(mdlParashot::GetResString(4810).left(20))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(taken))) << told.toStdString();
+    }
+    g_beforeLink = nullptr;
+    EXPECT_EQ(taken, picFolder + "/0.png");
+    EXPECT_EQ(member(id, "PicturePath").toString(), earlier);
+    EXPECT_EQ(member(id, "Family").toString(), "A");
+    QStringList files = QDir(picFolder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, QStringList({ "0.png", "8.png" })) << "no copy is left";
+    QFile came(taken), kept(earlier);
+    ASSERT_TRUE(came.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(came.readAll(), "user file meanwhile");
+    EXPECT_EQ(kept.readAll(), "earlier");
+
+    save(d);
+    EXPECT_EQ(member(id, "PicturePath").toString(), QDir::toNativeSeparators(picFolder + "/1.png"));
+    QFile stored(picFolder + "/1.png");
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "green");
+    files = QDir(picFolder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, QStringList({ "0.png", "1.png" }));
 }
