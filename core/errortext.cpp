@@ -304,8 +304,10 @@ QString userErrorText(const std::exception& e, const QString& file)
     if (!isTranslated(translated))
         return own;
     // The data layer's own words for a cause the UI text tells whole (a path longer than the engine
-    // opens, a path that names no regular file) are no engine's text: the UI text alone, once.
-    if (textId == kPathTooLongToOpen || textId == kNotADatabaseFile)
+    // opens, a path that names no regular file, a missing file) are no engine's text: the UI text
+    // alone, once.
+    if (textId == kPathTooLongToOpen || textId == kNotADatabaseFile
+        || (textId == kMissing && dynamic_cast<const db::DbError*>(&e)))
         return translated;
     // The data layer's own words for a replaced file, before the engine's reason, are said in the UI
     // language as well; the engine's reason follows them as it is.

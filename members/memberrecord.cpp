@@ -797,6 +797,43 @@ FamilySave saveMemberWithNewSpouse(db::Database& db, const HebrewCalendar& cal, 
     return saved;
 }
 
+namespace {
+// Gives the copy at temporary the first free name "<n><the extension of taken>" of its folder, and has
+// every member's row that names taken name it: false, all left as it was, when that cannot be done.
+bool movePictureCopy(db::Database& db, const QString& temporary, const QString& taken)
+{
+    const QFileInfo takenInfo(taken);
+    const QString name = takenInfo.fileName();
+    const int dot = int(name.lastIndexOf(u'.'));
+    const QString ext = dot >= 0 ? name.mid(dot) : QString();
+    for (int n = 0; n < 100000; ++n) {
+        const QString target = takenInfo.dir().filePath(QString::number(n) + ext);
+        if (nameStands(target) || nameStands(target + QLatin1String(kPictureCopySuffix)))
+            continue;
+        if (!renameToNewName(temporary, target))
+            continue;
+        try {
+            db::WriteTransaction txn(db);
+            for (const QVector<QVariant>& row : db.readRows(QStringLiteral(
+                     "SELECT MemberID, PicturePath FROM Members WHERE PicturePath IS NOT NULL AND PicturePath<>''"))) {
+                if (QDir::cleanPath(QDir::fromNativeSeparators(mdlDB::strClearNull(row.value(1))))
+                    == QDir::cleanPath(taken))
+                    db.Execute(QStringLiteral("UPDATE Members SET PicturePath=? WHERE MemberID=?"),
+                        { QDir::toNativeSeparators(target), row.value(0) });
+            }
+            txn.commit();
+            mdlPublic::WriteLog(
+                QStringLiteral("A picture copy whose name was taken by another file was put as ") + target);
+            return true;
+        } catch (const std::exception&) {
+            renameToNewName(target, temporary);
+            return false;
+        }
+    }
+    return false;
+}
+} // namespace
+
 QString pictureCopyName(const QString& finalName, quint64 fileNumber)
 {
     return finalName + u'.' + QString::number(fileNumber, 16) + QLatin1String(kPictureCopySuffix);
@@ -836,6 +873,10 @@ int settlePictureCopies(db::Database& db, const QString& picFolder)
         if (referenced.contains(QDir::cleanPath(final))) {
             // A save killed after its commit: its row names the picture, so it is kept under that name.
             if (!alsoFinal && renameToNewName(temporary, final))
+                continue;
+            // A file that came under that name since is not the picture: the copy takes a free name and
+            // the rows that named the taken one name the copy.
+            if (!alsoFinal && known && nameStands(final) && movePictureCopy(db, temporary, final))
                 continue;
         } else if (alsoFinal) {
             // A save killed before its commit: no row names the name it was given.

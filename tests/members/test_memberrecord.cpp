@@ -457,7 +457,7 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
     const QString picFolder = m_dir.filePath("pic");
     QDir().mkpath(picFolder);
     const QString suffix = kPictureCopySuffix;
-    enum class Made { Program, ProgramNamed, User, OtherNumber };
+    enum class Made { Program, ProgramNamed, ProgramTaken, User, OtherNumber };
     struct Case
     {
         QString final; // the picture's final name in pic/
@@ -477,6 +477,9 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
         // names it) both names go; after it the stored name stays and the copy's name goes.
         { "7.png", Made::ProgramNamed, false, false, false },
         { "8.png", Made::ProgramNamed, true, false, true },
+        // Killed after the commit while a file came under the stored name: the copy takes a free name
+        // and the row names it (below); the file that came stays.
+        { "10.png", Made::ProgramTaken, true, false, true },
     };
     QStringList expected { "2.jpg", "notes.txt" };
     writeFile(picFolder + "/2.jpg"); // a member's picture
@@ -490,8 +493,10 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
         const QString written = picFolder + "/written";
         writeFile(written);
         QString name = c.final + suffix;
-        if (c.made == Made::Program || c.made == Made::ProgramNamed)
+        if (c.made == Made::Program || c.made == Made::ProgramNamed || c.made == Made::ProgramTaken)
             name = pictureCopyName(c.final, numberOf(written));
+        if (c.made == Made::ProgramTaken)
+            writeFile(picFolder + "/" + c.final, "came meanwhile");
         if (c.made == Made::ProgramNamed)
             ASSERT_EQ(::link(QFile::encodeName(written).constData(),
                           QFile::encodeName(picFolder + "/" + c.final).constData()),
@@ -511,10 +516,21 @@ TEST_F(MemberRecordTest, StartUpSettlesOnlyThePictureCopiesOfKilledSaves)
     ASSERT_TRUE(QFile::rename(outside, m_dir.filePath(pictureCopyName("6.jpg", numberOf(outside)))));
 
     EXPECT_EQ(settlePictureCopies(*m_db, picFolder), 3);
+    // The copy whose stored name was taken is under a free name of its own, and its row names it.
+    const QString moved = scalar(*m_db, "SELECT PicturePath FROM Members WHERE FirstName='10.png'").toString();
+    EXPECT_TRUE(moved.startsWith(picFolder + "/") && moved.endsWith(".png") && moved != picFolder + "/10.png")
+        << moved.toStdString();
+    QFile copy(moved);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "image");
+    expected << QFileInfo(moved).fileName();
     expected.sort();
     EXPECT_EQ(QDir(picFolder).entryList(QDir::Files, QDir::Name), expected);
     EXPECT_EQ(QDir(m_dir.path()).entryList({ "*" + suffix }, QDir::Files).size(), 1)
         << "only the pic folder is looked at";
+    QFile came(picFolder + "/10.png");
+    ASSERT_TRUE(came.open(QIODevice::ReadOnly));
+    EXPECT_EQ(came.readAll(), "came meanwhile");
 }
 
 TEST_F(MemberRecordTest, AHeadAndItsNewSpouseAreStoredTogetherOrNotAtAll)

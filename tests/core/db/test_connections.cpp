@@ -742,8 +742,6 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
         { [] { throw db::DbError("database is locked", 5); }, ui(3953, "/data/info1.tmr"), "database is locked" },
         { [] { throw db::DbError("disk I/O error", 10); }, ui(4045, "/data/info1.tmr"), "disk I/O error" },
         { [] { throw db::DbError("disk I/O error", 266); }, ui(4045, "/data/info1.tmr"), "disk I/O error" },
-        { [] { throw db::DbError("Could not find file '/x/info2.tmr'."); }, ui(3950, "/x/info2.tmr"),
-            "Could not find file" },
         { [] {
              throw db::DbError("The field is too small to accept the amount of data you attempted to add. Try "
                                "inserting or pasting less data. (Family)");
@@ -789,6 +787,7 @@ TEST(UserErrorText, CommonCausesReadInTheUiLanguageAndKeepTheEngineText)
             mdlGUI::FillSubject(mdlParashot::GetResString(4310), "5000000000", 1) },
         // The data layer's own words for a path the engine is not given, whose cause the UI text tells.
         { [] { throw db::DbError("Not a regular file: '/x/info2.tmr'."); }, ui(3998, "/x/info2.tmr") },
+        { [] { throw db::DbError("Could not find file '/x/info2.tmr'."); }, ui(3950, "/x/info2.tmr") },
         { [] {
              throw db::DbError(
                  QStringLiteral("The path of the database file is longer than the 504 bytes the engine opens: '/x/y'."),
