@@ -407,15 +407,11 @@ bool InitTamrel()
 
 void TellConnectionFailure(const QString& reason)
 {
-    // Under the program's title, as every other notice of the start; its name in Latin letters where no
-    // language library gives it.
-    constexpr int kProgramTitle = 11;
-    QString title = mdlParashot::GetResString(kProgramTitle);
-    if (title.isEmpty())
-        title = QStringLiteral("TheTamrel");
+    // Titled with the program's system name as it stands, in every UI language; the reason below it
+    // is told in the UI language.
     mdlGUI::MsgBoxEx(
         QStringLiteral("Error connecting to DB") + (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason),
-        mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), title);
+        mdlGUI::MsgBoxRtlFlags(mdlGUI::vbCritical), QStringLiteral("TheTamrel"));
 }
 
 namespace {

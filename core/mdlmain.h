@@ -102,7 +102,7 @@ bool CheckDatabasesBeforeWriting(QString* failure);
 std::unique_ptr<DatabaseCheck> StartDatabaseCheck(QString* failure);
 bool ConcludeDatabaseCheck(DatabaseCheck& check, QString* failure);
 // The start-up's message for databases that cannot be opened or are damaged, after "Error
-// connecting to DB", under the program's title (UI text 11) as every notice of the start; reason
+// connecting to DB", titled "TheTamrel" (the program's system name, in every UI language); reason
 // names the file.
 void TellConnectionFailure(const QString& reason);
 // The start-up initialisation; true when the main window may be created. Throws VbError(-1, reason)

@@ -55,8 +55,10 @@ protected:
     }
 
     // Starts the program and expects it to end at once with one notice, as a critical box under the
-    // program's title; notice gives the expected text.
-    void expectEndedWithNotice(const std::function<QString()>& notice, const QString& picture)
+    // program's title (UI text 11), or under systemTitle as it stands where one is given; notice gives
+    // the expected text.
+    void expectEndedWithNotice(
+        const std::function<QString()>& notice, const QString& picture, const QString& systemTitle = QString())
     {
         m_boxes.prompts.clear();
         m_buttonTexts.clear();
@@ -71,7 +73,7 @@ protected:
         if (loaded)
             g_hLangDll = platform::win::LoadLibrary(path("prog/bin/HEB.dll"));
         const QString expected = notice();
-        const QString title = mdlParashot::GetResString(11);
+        const QString title = systemTitle.isEmpty() ? mdlParashot::GetResString(11) : systemTitle;
         if (loaded) {
             platform::win::FreeLibrary(g_hLangDll);
             g_hLangDll = nullptr;
@@ -219,7 +221,7 @@ TEST_F(StartupNotices, ASettingsFileThatCannotBeReadEndsTheStart)
 
 // An installation folder so deep that its own database's path is longer than the engine opens ends the
 // start with "Error connecting to DB" and its cause once, in Hebrew, naming the file and the limit, under
-// the program's title: the data layer's English words for the same cause stay in the log.
+// the system title "TheTamrel": the data layer's English words for the same cause stay in the log.
 TEST_F(StartupNotices, AnInstallationTooDeepForItsDatabaseIsToldOnceInHebrew)
 {
     const qsizetype longest = db::longestFilePathBytes();
@@ -249,7 +251,7 @@ TEST_F(StartupNotices, AnInstallationTooDeepForItsDatabaseIsToldOnceInHebrew)
                 + mdlGUI::FillSubject(
                     mdlGUI::FillPath(mdlParashot::GetResString(4731), main, 1), QString::number(longest), 2);
         },
-        "start-installation-too-deep");
+        "start-installation-too-deep", QStringLiteral("TheTamrel"));
     g_sProgramFolder = path("prog");
 }
 
