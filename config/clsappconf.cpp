@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -62,6 +63,30 @@ QStringList unknownItems(const ColumnList& list, const ReportColumns* catalog)
         if (!isColumnIndexText(key) || (catalog && !catalog->contains(key.toInt())))
             unknown.append(key);
     return unknown;
+}
+
+// What a report option of two choices means: 1 the choice its dialog offers, any other value the
+// regular one (the reports and the dialogs take only 1 as the choice).
+QString choiceMeaning(int option) { return option == 1 ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QString flagMeaning(bool flag) { return flag ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// The relation codes a list of relatives names, as the filters show it: the codes 0-15 they offer,
+// each once, in order.
+QString relativesMeaning(const QString& list)
+{
+    QList<int> codes;
+    for (const QString& part : list.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int code = part.trimmed().toInt(&ok);
+        if (ok && code >= 0 && code <= 15 && !codes.contains(code))
+            codes << code;
+    }
+    std::sort(codes.begin(), codes.end());
+    QStringList texts;
+    for (int code : codes)
+        texts << QString::number(code);
+    return texts.join(u',');
 }
 
 struct GridKeys
@@ -453,33 +478,65 @@ void clsAppConf::LoadReportCustomizations()
     for (const auto setting :
         { numericsettings::kPageSize, numericsettings::kSelReceiptsType, numericsettings::kSelHalfPage })
         iniNumber(setting);
+
+    // What the options mean as read: a dialog's OK writes only an option the user changed from it.
+    m_optionMeaningsInFile.clear();
+    for (const auto& options : { personalAccountancyOptions(), candidatesOptions(), yearlyPortionsOptions() })
+        for (const StoredOption& option : options)
+            m_optionMeaningsInFile.insert(option.key, option.meaning);
+}
+
+QList<clsAppConf::StoredOption> clsAppConf::personalAccountancyOptions() const
+{
+    return { { QStringLiteral("PersAccountancy_TitleOption"), QString::number(m_ePersAccTitleOption),
+                 choiceMeaning(m_ePersAccTitleOption) },
+        { QStringLiteral("PersAccountancy_HideSubtotals"),
+            m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False"),
+            flagMeaning(m_bPersAccHideSubtotals) } };
+}
+
+QList<clsAppConf::StoredOption> clsAppConf::candidatesOptions() const
+{
+    return { { QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption),
+                 choiceMeaning(m_eAliaPretBirthdayOption) },
+        { QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList,
+            relativesMeaning(m_sAliaPretRelativesList) },
+        { QStringLiteral("AliayPret_YorziteOption"),
+            m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0"),
+            flagMeaning(m_bAliaPretYorzTillSaturday) } };
+}
+
+QList<clsAppConf::StoredOption> clsAppConf::yearlyPortionsOptions() const
+{
+    return { { QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption),
+                 choiceMeaning(m_eYearlyParBirthdayOption) },
+        { QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList,
+            relativesMeaning(m_sYearlyParRelativesList) } };
+}
+
+void clsAppConf::storeChangedOptions(const QList<StoredOption>& options, const char* what)
+{
+    QList<std::pair<QString, QString>> values;
+    for (const StoredOption& option : options)
+        if (m_optionMeaningsInFile.value(option.key) != option.meaning)
+            values.append({ option.key, option.text });
+    if (values.isEmpty())
+        return;
+    m_iniFile.storeValues(kCustomization, values, what);
+    for (const StoredOption& option : options)
+        m_optionMeaningsInFile.insert(option.key, option.meaning);
 }
 
 void clsAppConf::SavePersonalAccountancyOptions()
 {
-    storeSettings(kCustomization,
-        { { QStringLiteral("PersAccountancy_TitleOption"), QString::number(m_ePersAccTitleOption) },
-            { QStringLiteral("PersAccountancy_HideSubtotals"),
-                m_bPersAccHideSubtotals ? QStringLiteral("True") : QStringLiteral("False") } },
-        "The personal accountancy options");
+    storeChangedOptions(personalAccountancyOptions(), "The personal accountancy options");
 }
 
-void clsAppConf::SaveCandidatesOptions()
-{
-    storeSettings(kCustomization,
-        { { QStringLiteral("AliayPret_BirthdayOption"), QString::number(m_eAliaPretBirthdayOption) },
-            { QStringLiteral("AliayPret_FilteredRelativesList"), m_sAliaPretRelativesList },
-            { QStringLiteral("AliayPret_YorziteOption"),
-                m_bAliaPretYorzTillSaturday ? QStringLiteral("-1") : QStringLiteral("0") } },
-        "The aliya candidates options");
-}
+void clsAppConf::SaveCandidatesOptions() { storeChangedOptions(candidatesOptions(), "The aliya candidates options"); }
 
 void clsAppConf::SaveYearlyPortionsOptions()
 {
-    storeSettings(kCustomization,
-        { { QStringLiteral("YearlyPar_BirthdayOption"), QString::number(m_eYearlyParBirthdayOption) },
-            { QStringLiteral("YearlyPar_FilteredRelativesList"), m_sYearlyParRelativesList } },
-        "The yearly portions options");
+    storeChangedOptions(yearlyPortionsOptions(), "The yearly portions options");
 }
 
 // --- Currency and label sheet ---

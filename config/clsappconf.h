@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -152,8 +153,10 @@ public:
         const appconf::RepFieldTranslator& translate = appconf::RepFieldTranslator());
 
     // Write the options of the personal accountancy report, of the aliya candidates report and of
-    // the yearly portions report; each throws FileError when they cannot be written, and the options
-    // stay in memory for this run all the same.
+    // the yearly portions report that mean otherwise than the file held when it was read or last
+    // written (an option its dialog showed and the user left is not written, the stored text staying as
+    // it is, one the program could not read too); each throws FileError when they cannot be written,
+    // and the options stay in memory for this run all the same.
     void SavePersonalAccountancyOptions();
     void SaveCandidatesOptions();
     void SaveYearlyPortionsOptions();
@@ -286,6 +289,19 @@ private:
     // missing, malformed or out of its range. The last two are logged and kept for the user (notices).
     int iniNumber(numericsettings::NumericSettingIndex setting);
     ColumnList iniColumnList(const QString& section, const QString& key) const;
+    // A report option as written (text) and as the reports and its dialog take it (meaning).
+    struct StoredOption
+    {
+        QString key;
+        QString text;
+        QString meaning;
+    };
+    QList<StoredOption> personalAccountancyOptions() const;
+    QList<StoredOption> candidatesOptions() const;
+    QList<StoredOption> yearlyPortionsOptions() const;
+    // Writes those of the options whose meaning differs from the file's (m_optionMeaningsInFile), and
+    // then takes them as the file's; nothing when none differs.
+    void storeChangedOptions(const QList<StoredOption>& options, const char* what);
     // The main database this object was given when it was made (never the process's global one);
     // throws VbError 91 when none was given.
     db::Database& confDatabase() const;
@@ -298,6 +314,8 @@ private:
     std::array<int, 4> m_aPretendersWithoutHiuv { 1, 1, 5, 5 };
     std::optional<QString> m_reportFooter; // chosen in this run
     std::optional<int> m_reportPaperSize;
+    // Report option key -> its meaning as the settings file holds it (StoredOption::meaning).
+    QHash<QString, QString> m_optionMeaningsInFile;
 
     QString m_sCurrencySign;
     QList<mdlGUI::UserText> m_settingNotices;

@@ -494,9 +494,13 @@ TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
     auto conf = started();
     EXPECT_TRUE(conf->m_bAliaPretYorzTillSaturday);
     conf->SaveCandidatesOptions();
-    EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("-1"));
+    EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("7"))
+        << "an option that means what the file holds is not written again";
+    conf->m_bAliaPretYorzTillSaturday = false;
+    conf->SaveCandidatesOptions();
+    EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("0"));
 
-    conf->m_ePersAccTitleOption = -1;
+    conf->m_ePersAccTitleOption = 1;
     conf->m_bPersAccHideSubtotals = true;
     conf->m_eYearlyParBirthdayOption = 1;
     conf->m_sYearlyParRelativesList = QStringLiteral(" 2,4 ");
@@ -522,7 +526,7 @@ TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
     EXPECT_EQ(restarted->PretendersWithoutHiuv(2), 5);
     EXPECT_EQ(restarted->ReportFooter(), QStringLiteral(" footer "));
     EXPECT_EQ(restarted->ReportPaperSize(), 1);
-    EXPECT_EQ(restarted->m_ePersAccTitleOption, -1);
+    EXPECT_EQ(restarted->m_ePersAccTitleOption, 1);
     EXPECT_TRUE(restarted->m_bPersAccHideSubtotals);
     EXPECT_EQ(restarted->m_eYearlyParBirthdayOption, 1);
     EXPECT_EQ(restarted->m_sYearlyParRelativesList, QStringLiteral(" 2,4 "));

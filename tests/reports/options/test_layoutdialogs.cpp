@@ -3,11 +3,14 @@
 #include "core/globals.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
+#include "honours/honourfilters.h"
+#include "honours/honoursenv.h"
 #include "reports/options/frmaccsumadvsettings.h"
 #include "reports/options/frmformatstickers.h"
 #include "reports/options/frmpersonalaccountingreportadvancedsettings.h"
 #include "reports/options/frmstickersubtypes.h"
 #include "reports/options/optiondialogs.h"
+#include "reports/run/reportkind.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/writeprotection.h"
 #include "tests/ui/screenshot.h"
@@ -15,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -255,7 +259,7 @@ TEST_F(LayoutDialogsTest, PersonalAccountancyOptionsAreStoredOnOkOnly)
         int option;
         const char* iniOption;
     } cases[] = {
-        { -1, false, false, true, 0, "0" }, // any stored value but 1 opens as regular
+        { -1, false, false, true, 0, "" }, // any stored value but 1 opens as regular; left so, not written
         { 1, true, true, true, 1, "1" }, { 7, false, true, false, 7, "" }, // Cancel: nothing changes
     };
     for (const Case& c : cases) {
@@ -278,9 +282,159 @@ TEST_F(LayoutDialogsTest, PersonalAccountancyOptionsAreStoredOnOkOnly)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(g_oAppConf->m_ePersAccTitleOption, c.option);
         EXPECT_EQ(ini("PersAccountancy_TitleOption"), QLatin1String(c.iniOption));
-        if (c.ok) {
+        if (c.ok && *c.iniOption) {
             EXPECT_EQ(ini("PersAccountancy_HideSubtotals"), c.hide ? QStringLiteral("True") : QStringLiteral("False"));
         }
+    }
+}
+
+// The personal statement's options as the settings file holds them, the dialog opened by the wizard's
+// command and closed with OK from a timer: an OK without a change leaves the file byte for byte (a
+// value out of range or unreadable, shown as its default, as well as -1 and 1 for a choice and a flag),
+// and an option the user changes is written alone.
+TEST_F(LayoutDialogsTest, PersonalAccountancyOptionsLeftAsShownAreNotWritten)
+{
+    gblnRTL = true;
+    const QString file = m_ini.filePath();
+    const auto bytes = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const auto run = [](const std::function<void(frmPersonalAccountingReportAdvancedSettings&)>& act) {
+        whenOpen<frmPersonalAccountingReportAdvancedSettings>(
+            [act](frmPersonalAccountingReportAdvancedSettings& dialog) {
+                act(dialog);
+                dialog.cmdOK()->click();
+                EXPECT_FALSE(dialog.isVisible());
+            });
+        reportlayout::showPersonalAccountancyOptions(nullptr, *g_oAppConf);
+    };
+    struct Case
+    {
+        const char* title;
+        const char* hide;
+        bool shownFullAddress;
+        bool shownHidden;
+    } cases[] = { { "'5'", "'yes'", false, false }, { "'-1'", "'1'", false, true }, { "'1'", "'True'", true, true },
+        { "'0'", "'False'", false, false }, { nullptr, nullptr, false, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title ? c.title : "none stored");
+        {
+            QFile write(file);
+            ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+            write.write("[ReportCustomization]\nBottomTitle='x'\n");
+            if (c.title)
+                write.write(QByteArray("PersAccountancy_TitleOption=") + c.title
+                    + "\nPersAccountancy_HideSubtotals=" + c.hide + "\n");
+        }
+        m_ini.Initialize(file, true, true);
+        g_oAppConf->Initialize();
+        const QByteArray before = bytes();
+        run([&c](frmPersonalAccountingReportAdvancedSettings& dialog) {
+            EXPECT_EQ(dialog.optFullAddress()->isChecked(), c.shownFullAddress);
+            EXPECT_EQ(dialog.chkHideSubtotals()->isChecked(), c.shownHidden);
+        });
+        EXPECT_EQ(bytes(), before);
+        // The user changes the flag only: it is written alone, the choice kept as stored.
+        run([](frmPersonalAccountingReportAdvancedSettings& dialog) { dialog.chkHideSubtotals()->click(); });
+        EXPECT_EQ(
+            ini("PersAccountancy_HideSubtotals"), c.shownHidden ? QStringLiteral("False") : QStringLiteral("True"));
+        EXPECT_EQ(ini("PersAccountancy_TitleOption"), c.title ? QString::fromLatin1(c.title).remove(u'\'') : QString());
+        // And back as it was shown: written again, as the user chose it.
+        run([](frmPersonalAccountingReportAdvancedSettings& dialog) { dialog.chkHideSubtotals()->click(); });
+        EXPECT_EQ(
+            ini("PersAccountancy_HideSubtotals"), c.shownHidden ? QStringLiteral("True") : QStringLiteral("False"));
+        // The choice changed only.
+        run([&c](frmPersonalAccountingReportAdvancedSettings& dialog) {
+            (c.shownFullAddress ? dialog.optRegular() : dialog.optFullAddress())->click();
+        });
+        EXPECT_EQ(ini("PersAccountancy_TitleOption"), c.shownFullAddress ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(g_oAppConf->m_ePersAccTitleOption, c.shownFullAddress ? 0 : 1);
+    }
+}
+
+// The candidates and the yearly portions filters as the wizard opens them (the report kind's filter
+// editor, exec(), OK from a timer) over their options as the settings file holds them: an OK without a
+// change leaves the file byte for byte (-1 or a value out of range for the choice, 1 for the flag, an
+// unreadable flag, a list of relatives with blanks or a code no filter offers), and an option the user
+// changes is written alone.
+TEST_F(LayoutDialogsTest, FilterOptionsLeftAsShownAreNotWritten)
+{
+    gblnRTL = true;
+    const QString file = m_ini.filePath();
+    const auto bytes = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const auto run = [](ReportType type, const std::function<void(QDialog&)>& act) {
+        honours::HonoursEnv env(*g_oAppConf, *gdbMain);
+        env.today = [] { return QDate(2025, 1, 6); };
+        const reportrun::FilterServices services { *g_oAppConf, *gdbMain, env.today, env };
+        mdlDB::Filter filter;
+        const auto editor = reportrun::reportKind(type).filterEditor(services, filter, nullptr);
+        ASSERT_TRUE(editor);
+        QDialog& dialog = editor->dialog();
+        QTimer::singleShot(0, &dialog, [&dialog, act, type] {
+            act(dialog);
+            QPushButton* apply = type == ReportType::AliaPretenders
+                ? static_cast<frmFilterAliyotPret&>(dialog).cmdApply
+                : static_cast<frmFilterYearlyParashiot&>(dialog).cmdApply;
+            apply->click();
+        });
+        dialog.exec();
+        EXPECT_TRUE(editor->applied());
+    };
+    struct Case
+    {
+        const char* stored;
+        bool shownBirthday;
+        bool shownTillSaturday;
+    } cases[] = {
+        { "AliayPret_BirthdayOption='-1'\nAliayPret_YorziteOption='1'\nAliayPret_FilteredRelativesList='1, 2'\n"
+          "YearlyPar_BirthdayOption='-1'\nYearlyPar_FilteredRelativesList=' 3,1'\n",
+            false, true },
+        { "AliayPret_BirthdayOption='5'\nAliayPret_YorziteOption='abc'\nAliayPret_FilteredRelativesList='2,99'\n"
+          "YearlyPar_BirthdayOption='7'\n",
+            false, false },
+        { "AliayPret_BirthdayOption='1'\nAliayPret_YorziteOption='-1'\nYearlyPar_BirthdayOption='1'\n", true, true },
+        { "", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            QFile write(file);
+            ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+            write.write(QByteArray("[ReportCustomization]\nBottomTitle='x'\n") + c.stored);
+        }
+        m_ini.Initialize(file, true, true);
+        g_oAppConf->Initialize();
+        const QByteArray before = bytes();
+        run(ReportType::AliaPretenders, [&c](QDialog& d) {
+            auto& dialog = static_cast<frmFilterAliyotPret&>(d);
+            EXPECT_EQ(dialog.optBirthday->isChecked(), c.shownBirthday);
+            EXPECT_EQ(dialog.optTillSaturday->isChecked(), c.shownTillSaturday);
+        });
+        EXPECT_EQ(bytes(), before);
+        run(ReportType::YearlyParashiot, [&c](QDialog& d) {
+            EXPECT_EQ(static_cast<frmFilterYearlyParashiot&>(d).optBirthday->isChecked(), c.shownBirthday);
+        });
+        EXPECT_EQ(bytes(), before);
+        // The user changes one option of each: it alone is written.
+        const QString birthday = ini("AliayPret_BirthdayOption"), list = ini("AliayPret_FilteredRelativesList");
+        run(ReportType::AliaPretenders, [&c](QDialog& d) {
+            auto& dialog = static_cast<frmFilterAliyotPret&>(d);
+            (c.shownTillSaturday ? dialog.optTillFriday : dialog.optTillSaturday)->click();
+        });
+        EXPECT_EQ(ini("AliayPret_YorziteOption"), c.shownTillSaturday ? QStringLiteral("0") : QStringLiteral("-1"));
+        EXPECT_EQ(ini("AliayPret_BirthdayOption"), birthday);
+        EXPECT_EQ(ini("AliayPret_FilteredRelativesList"), list);
+        const QString yearlyList = ini("YearlyPar_FilteredRelativesList");
+        run(ReportType::YearlyParashiot, [&c](QDialog& d) {
+            auto& dialog = static_cast<frmFilterYearlyParashiot&>(d);
+            (c.shownBirthday ? dialog.optBarMizva : dialog.optBirthday)->click();
+        });
+        EXPECT_EQ(ini("YearlyPar_BirthdayOption"), c.shownBirthday ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(ini("YearlyPar_FilteredRelativesList"), yearlyList);
     }
 }
 
@@ -296,9 +450,10 @@ TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
     g_oAppConf->setLabelSheetText(labelsheet::kVerticalPitch, QStringLiteral("-300"));
     g_oAppConf->setLabelSheetText(labelsheet::kTopOffset, QStringLiteral("2"));
     g_oAppConf->SaveStickersReportSettings();
-    g_oAppConf->m_ePersAccTitleOption = 0;
+    g_oAppConf->m_ePersAccTitleOption = 1;
     g_oAppConf->SavePersonalAccountancyOptions();
     ASSERT_EQ(ini("StickRepHeight"), QStringLiteral("-300"));
+    ASSERT_EQ(ini("PersAccountancy_TitleOption"), QStringLiteral("1"));
     // The settings file is replaced by a new file made beside it: a folder that takes no new file
     // refuses every write of it.
     testsupport::WriteProtection shut(folder);
@@ -325,7 +480,7 @@ TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
     EXPECT_EQ(g_oAppConf->labelSheetText(labelsheet::kTopOffset), QStringLiteral("280"));
 
     whenOpen<frmPersonalAccountingReportAdvancedSettings>([](frmPersonalAccountingReportAdvancedSettings& dialog) {
-        dialog.optFullAddress()->setChecked(true);
+        dialog.optRegular()->setChecked(true);
         dialog.cmdOK()->click();
         EXPECT_FALSE(dialog.isVisible());
     });
@@ -333,8 +488,8 @@ TEST_F(LayoutDialogsTest, OptionsThatCannotBeStoredAreToldAsNotStored)
     ASSERT_EQ(boxes.prompts.size(), 2);
     EXPECT_TRUE(boxes.prompts[1].startsWith(mdlParashot::GetResString(4202))) << boxes.prompts[1].toStdString();
     EXPECT_TRUE(boxes.prompts[1].contains(file));
-    EXPECT_EQ(g_oAppConf->m_ePersAccTitleOption, 1) << "applied for this run";
-    EXPECT_EQ(ini("PersAccountancy_TitleOption"), QStringLiteral("0"));
+    EXPECT_EQ(g_oAppConf->m_ePersAccTitleOption, 0) << "applied for this run";
+    EXPECT_EQ(ini("PersAccountancy_TitleOption"), QStringLiteral("1"));
 }
 
 } // namespace
