@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWindow>
@@ -121,19 +122,66 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (takesFocusAway(*event)) {
+            if (!isWithin(watched, m_dialog) && !isOpenedByTheRun(watched))
+                takeFront();
+            return false;
+        }
         if (!isUserInput(*event))
             return false;
         if (isWithin(watched, m_dialog))
             return escapePresses(watched, *event);
         if (event->type() == QEvent::Close && isWithin(watched, m_owner))
             return false;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != m_modalBefore && modal != m_dialog && isWithin(watched, modal))
+        if (isOpenedByTheRun(watched))
             return false;
+        if (isPress(*event))
+            takeFront();
         return true;
     }
 
 private:
+    // A window's activation or a widget's focus: the window manager raises and activates the
+    // window a click reached, even though the click itself is dropped.
+    static bool takesFocusAway(const QEvent& event)
+    {
+        return event.type() == QEvent::WindowActivate || event.type() == QEvent::FocusIn;
+    }
+
+    static bool isPress(const QEvent& event)
+    {
+        switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Whether the object is within a window that the pumped events opened (a message box).
+    bool isOpenedByTheRun(const QObject* watched) const
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != m_modalBefore && modal != m_dialog && isWithin(watched, modal);
+    }
+
+    // A press on another window, or its activation, brings the wait dialog to the front again with
+    // the keyboard, so that its Cancel stays in sight and Esc reaches it.
+    void takeFront()
+    {
+        if (!m_dialog || !m_dialog->isVisible() || m_raising)
+            return;
+        m_raising = true;
+        m_dialog->raise();
+        m_dialog->activateWindow();
+        m_raising = false;
+    }
+
     // Esc on the dialog presses its Cancel, when it has one in sight.
     bool escapePresses(QObject* watched, QEvent& event)
     {
@@ -149,6 +197,7 @@ private:
     QPointer<frmProgressDlg> m_dialog;
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_modalBefore;
+    bool m_raising = false;
 };
 
 } // namespace
@@ -178,9 +227,41 @@ void ReportProgressDialog::setTitle(const QString& text)
     m_dialog->lblWaitMessage()->setText(text);
 }
 
+namespace {
+
+// The window the wait dialog is kept above: its owner's window when that shows, else the nearest
+// shown window it belongs to, else the active window, else a shown main window. A dialog over a
+// hidden window (the wizard hides itself while its report runs) is kept above nothing by the window
+// manager, and any window it raises covers it.
+QWindow* shownWindowFor(QWidget* owner, const QWidget* dialog)
+{
+    const auto usable = [dialog](QWidget* w) {
+        return w && w != dialog && w->isVisible() && w->windowHandle() ? w->windowHandle() : nullptr;
+    };
+    for (QWidget* w = owner ? owner->window() : nullptr; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (QWindow* handle = usable(w))
+            return handle;
+    if (QWindow* handle = usable(QApplication::activeWindow()))
+        return handle;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (QWindow* handle = qobject_cast<QMainWindow*>(top) ? usable(top) : nullptr)
+            return handle;
+    return nullptr;
+}
+
+} // namespace
+
 void ReportProgressDialog::show()
 {
+    QWindow* above = shownWindowFor(m_owner, m_dialog);
+    if (above) {
+        m_dialog->winId();
+        m_dialog->windowHandle()->setTransientParent(above);
+    }
     m_dialog->show();
+    if (above && m_dialog->windowHandle()->transientParent() != above)
+        m_dialog->windowHandle()->setTransientParent(above);
     m_dialog->repaint();
 }
 

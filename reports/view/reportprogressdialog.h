@@ -13,7 +13,9 @@ class frmProgressDlg;
 // process-wide cancel flag. While processEvents lets the window events run, the dialog alone takes
 // the user's input (its Cancel by the mouse, Space or Enter, and Esc, which presses Cancel); a
 // click, key or shortcut meant for any other window is dropped, since it would start work inside
-// the run (a statement on a connection whose progress handler runs, or a second run).
+// the run (a statement on a connection whose progress handler runs, or a second run), and a press on
+// another window or its activation brings the dialog back to the front with the keyboard. The dialog
+// is kept above a window that shows, where its owner hides while it runs.
 class ReportProgressDialog : public ReportProgress
 {
 public:

@@ -66,6 +66,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <limits>
 
@@ -716,6 +717,81 @@ TEST_F(Wizard, InputForOtherWindowsDuringAFillIsDroppedAndItsCancelStillStopsIt)
         EXPECT_TRUE(boxes.prompts.isEmpty()) << boxes.prompts.join("\n").toStdString();
     }
     closer.stop();
+}
+
+// The wizard hides itself while its report runs, so its wait dialog is kept above a window that
+// shows. A click on another window during the fill, which the window manager answers by raising and
+// activating that window, brings the wait dialog back to the front with the keyboard: Esc, sent where
+// the user's keys go, reaches the dialog and stops the fill.
+TEST_F(Wizard, AClickOnAnotherWindowDuringAFillGivesTheWaitDialogTheKeyboardAgain)
+{
+    for (int i = 0; i < 12; ++i)
+        gdbMain->Execute("Insert into Members (Family, FirstName, Gender, MembershipTypeID) "
+                         "Select Family, FirstName, Gender, 0 from Members");
+    QMainWindow mainWindow;
+    mainWindow.setCentralWidget(new QWidget);
+    mainWindow.resize(500, 300);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+
+    frmWizard w(*g_oAppConf, gdbMain, gdbReports);
+    w.today = [] { return today(); };
+    w.runner().makeProgress = [&w] { return std::make_unique<ReportProgressDialog>(&w); };
+    int shown = 0;
+    w.execDialog = [&](QDialog& dialog) {
+        if (qobject_cast<frmReportView*>(&dialog)) {
+            ++shown;
+            return int(QDialog::Accepted);
+        }
+        return drive(dialog);
+    };
+    w.show();
+    chooseType(w, ReportType::Members);
+
+    enum class Step { Click, Check, Done };
+    Step step = Step::Click;
+    bool keptAboveShown = false;
+    bool dialogActive = false;
+    bool keysReachDialog = false;
+    bool mainWindowActivated = false;
+    const QMetaObject::Connection watch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+        [&](QWindow* focus) { mainWindowActivated |= step != Step::Click && focus == mainWindow.windowHandle(); });
+    QTimer rounds;
+    rounds.setInterval(0);
+    QObject::connect(&rounds, &QTimer::timeout, [&] {
+        frmProgressDlg* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmProgressDlg*>(top); d && d->isVisible())
+                dialog = d;
+        if (!dialog || !gdbMain->insideProgressHandler())
+            return;
+        if (step == Step::Click) {
+            const QWindow* above = dialog->windowHandle()->transientParent();
+            keptAboveShown = above && above->isVisible();
+            step = Step::Check;
+            // The click, and the window manager raising and activating the window it reached.
+            QTest::mouseClick(mainWindow.centralWidget(), Qt::LeftButton);
+            mainWindow.raise();
+            mainWindow.activateWindow();
+        } else if (step == Step::Check && mainWindowActivated && QApplication::activeWindow() != &mainWindow) {
+            dialogActive = QApplication::activeWindow() == dialog;
+            QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            keysReachDialog = keys && (keys == dialog || dialog->isAncestorOf(keys));
+            if (keys)
+                QTest::keyClick(keys, Qt::Key_Escape);
+            step = Step::Done;
+        }
+    });
+    rounds.start();
+    w.cmdNav[4]->click();
+    rounds.stop();
+    QObject::disconnect(watch);
+
+    EXPECT_TRUE(keptAboveShown) << "the wait dialog is kept above a window that shows";
+    ASSERT_EQ(step, Step::Done) << "the wait dialog took the front back before the fill ended";
+    EXPECT_TRUE(dialogActive) << "the active window is the wait dialog";
+    EXPECT_TRUE(keysReachDialog) << "the keys go to the wait dialog";
+    EXPECT_EQ(shown, 0) << "Esc cancelled the fill";
 }
 
 TEST_F(Wizard, AReportThatFailsIsToldOnceAndTheWizardKeepsItsChoices)
