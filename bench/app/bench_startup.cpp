@@ -15,6 +15,7 @@
 // of the ledger's sources: the index is dropped before each start, and the start makes it again.
 //
 //   bench_startup [--members=N] [--older-file]     (N members only; 5,000 and then 50,000 unless given)
+#include "bench/common/clock.h"
 #include "bench/common/synagogue.h"
 #include "platform/db/database.h"
 
@@ -115,11 +116,7 @@ void dropSourceIndex(const QString& mainDb)
         file->Execute(QStringLiteral("DROP INDEX Accountancy_Source"));
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 } // namespace
 

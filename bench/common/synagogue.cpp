@@ -595,6 +595,20 @@ int takeMemberCount(int& argc, char** argv, int members)
     return members;
 }
 
+QString takeSynagogueFolder(int& argc, char** argv)
+{
+    QString folder;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--synagogue=", 12) == 0)
+            folder = QString::fromLocal8Bit(argv[i] + 12);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return folder;
+}
+
 Synagogue generateSynagogue(const QString& folder, const SynagogueSize& size, std::uint32_t seed)
 {
     Synagogue out;

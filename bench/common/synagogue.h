@@ -60,6 +60,10 @@ double serialOfNewYear(int hebrewYear);
 // count given, or members when there is none.
 int takeMemberCount(int& argc, char** argv, int members);
 
+// Takes "--synagogue=FOLDER" out of argv (argc counts what is left) and returns FOLDER, empty when
+// it is not given: an installation folder whose db/ holds a synagogue, used as it is.
+QString takeSynagogueFolder(int& argc, char** argv);
+
 // "load average 0.42 0.37 0.30" of the machine right now, for the head of a benchmark's output.
 QString loadAverageText();
 

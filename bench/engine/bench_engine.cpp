@@ -10,6 +10,7 @@
 // "--members=N" makes a smaller (or larger) synagogue of the same shape, for profiling.
 // "rows" fills every table with the row copier alone (the figures before the fills by one statement).
 
+#include "bench/common/clock.h"
 #include "bench/common/setup.h"
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
@@ -55,11 +56,7 @@ double seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 using bench::check;
 

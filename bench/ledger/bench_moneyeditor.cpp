@@ -9,6 +9,7 @@
 //   bench_moneyeditor [--members=N] [--synagogue=FOLDER]
 //       (FOLDER: a synagogue made by make_synagogue, read and not written, in place of a new one)
 
+#include "bench/common/clock.h"
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
@@ -36,7 +37,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -48,11 +48,7 @@ namespace {
     std::exit(1);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 // Calls `seen` at a paint of the widget it filters.
 struct PaintSeen : QObject
@@ -188,13 +184,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int members = bench::takeMemberCount(argc, argv, 5000);
-    QString folder;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--synagogue=", 12) == 0)
-            folder = QString::fromLocal8Bit(argv[i] + 12);
-        else
-            fail(QStringLiteral("unknown argument ") + QString::fromLocal8Bit(argv[i]));
-    }
+    QString folder = bench::takeSynagogueFolder(argc, argv);
+    if (argc > 1)
+        fail(QStringLiteral("unknown argument ") + QString::fromLocal8Bit(argv[1]));
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     QTemporaryDir dir;
     folder = bench::synagogueFolder(folder, dir, members);

@@ -9,6 +9,7 @@
 //   (folder: an installation folder whose db/ holds a synagogue, used as it is; else a synagogue of
 //   N members, 5,000 unless given, made in scratch)
 
+#include "bench/common/clock.h"
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
@@ -46,15 +47,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::median;
+using bench::since;
 
 [[noreturn]] void fail(const char* what)
 {

@@ -14,6 +14,7 @@
 //   bench_receipts [runs] [--members=N] [--pdf-only]
 //   (N: the whole synagogue's size, 5,000 unless given; --pdf-only: the PDF figure alone)
 
+#include "bench/common/clock.h"
 #include "bench/common/rawpages.h"
 #include "bench/common/synagogue.h"
 #include "calendar/testing/kadrix_test_registry.h"
@@ -53,15 +54,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::median;
+using bench::since;
 
 [[noreturn]] void fail(const char* what)
 {

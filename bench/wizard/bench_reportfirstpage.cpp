@@ -582,12 +582,10 @@ bool g_numberingOthers = false;
 
 QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
 {
-    QString folder;
+    QString folder = bench::takeSynagogueFolder(argc, argv);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--synagogue=", 12) == 0)
-            folder = QString::fromLocal8Bit(argv[i] + 12);
-        else if (std::strcmp(argv[i], "--receipts") == 0)
+        if (std::strcmp(argv[i], "--receipts") == 0)
             *receipts = true;
         else if (std::strcmp(argv[i], "--numbering") == 0)
             g_numbering = true;
