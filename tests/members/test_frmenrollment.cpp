@@ -110,6 +110,25 @@ protected:
         QTimer::singleShot(30000, &card, [&] { card.reject(); }); // a run that never ends fails, not hangs
         return card.exec();
     }
+    // A stored member's card run as its callers run it (its exec()), with ctx: the picture file chosen
+    // is added by the card's button, then OK is pressed and the card closed if it stays open. Whether
+    // it stayed open after the OK.
+    bool addPictureAndOk(const members::MembersContext& ctx, long long id, const QString& chosen)
+    {
+        frmEnrollment card(ctx);
+        card.setMemberID(QString::number(id));
+        card.choosePictureFile = [&](QWidget*, const QString&) { return chosen; };
+        bool openAfterOk = false;
+        QTimer::singleShot(0, &card, [&] {
+            QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+            openAfterOk = card.isVisible();
+            if (card.isVisible())
+                card.reject();
+        });
+        card.exec();
+        return openAfterOk;
+    }
     // A member holding the stored values beside a name, whose card (run as its callers run it) is
     // looked at and closed with OK without a change: the OK is taken without a word and every stored
     // value is kept.
@@ -430,18 +449,7 @@ TEST_F(CardTest, APictureWhoseCopyPathPassesItsFieldIsRefusedBeforeAnythingIsCop
         const QString copy = ctx.picFolder + "/0.png";
         ASSERT_EQ(copy.size(), storedLength);
         const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" } });
-        frmEnrollment card(ctx);
-        card.setMemberID(QString::number(id));
-        card.choosePictureFile = [&](QWidget*, const QString&) { return chosen; };
-        bool openAfterOk = false;
-        QTimer::singleShot(0, &card, [&] {
-            QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
-            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
-            openAfterOk = card.isVisible();
-            if (card.isVisible())
-                card.reject();
-        });
-        card.exec();
+        const bool openAfterOk = addPictureAndOk(ctx, id, chosen);
         if (storedLength == 256) {
             ASSERT_EQ(m_prompts.size(), 1);
             EXPECT_TRUE(m_prompts[0].startsWith(T(4040))) << m_prompts[0].toStdString();
@@ -541,18 +549,7 @@ TEST_F(CardTest, APictureCopyTheSystemRefusesIsToldInTheUiLanguage)
     ctx.picFolder = m_dir.filePath("circle");
     ASSERT_TRUE(QFile::link("circle", ctx.picFolder));
     const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" } });
-    frmEnrollment card(ctx);
-    card.setMemberID(QString::number(id));
-    card.choosePictureFile = [&](QWidget*, const QString&) { return chosen; };
-    bool openAfterOk = false;
-    QTimer::singleShot(0, &card, [&] {
-        QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
-        openAfterOk = card.isVisible();
-        if (card.isVisible())
-            card.reject();
-    });
-    card.exec();
+    const bool openAfterOk = addPictureAndOk(ctx, id, chosen);
     ASSERT_EQ(m_prompts.size(), 1);
     const QString told = mdlGUI::FillPath(T(4730), ctx.picFolder + "/0.png", 1);
     EXPECT_TRUE(m_prompts[0].startsWith(T(4040))) << m_prompts[0].toStdString();
@@ -599,18 +596,7 @@ TEST_F(CardTest, APicFolderThatCannotBeMadeIsToldAsSuch)
         QFile::remove(ctx.picFolder);
         ASSERT_TRUE(QFile::link(c.leadsTo, ctx.picFolder));
         const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" } });
-        frmEnrollment card(ctx);
-        card.setMemberID(QString::number(id));
-        card.choosePictureFile = [&](QWidget*, const QString&) { return chosen; };
-        bool openAfterOk = false;
-        QTimer::singleShot(0, &card, [&] {
-            QTest::mouseClick(child<QPushButton>(card, "cmdAddPicture"), Qt::LeftButton);
-            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
-            openAfterOk = card.isVisible();
-            if (card.isVisible())
-                card.reject();
-        });
-        card.exec();
+        const bool openAfterOk = addPictureAndOk(ctx, id, chosen);
         ASSERT_EQ(m_prompts.size(), 1);
         const QString told = mdlGUI::FillPath(T(4780), ctx.picFolder, 1);
         EXPECT_TRUE(m_prompts[0].startsWith(T(4040))) << m_prompts[0].toStdString();

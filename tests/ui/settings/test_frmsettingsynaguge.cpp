@@ -79,6 +79,23 @@ protected:
         store.row = { "Association", "580012345", "77", "04-8123456", "04-8123457", oldLogo };
     }
     void TearDown() override { gblnRTL = false; }
+    // The dialog run as its caller runs it (its exec()): the logo file chosen is taken by Browse, then
+    // Save is pressed and the dialog closed if it stays open. Whether it stayed open after the save.
+    bool saveChosenLogo(const QString& chosen)
+    {
+        frmSettingSynaguge dialog(store);
+        dialog.setFileChooser([&](QWidget*, const QString&) { return chosen; });
+        bool openAfterSave = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.browseButton()->click();
+            dialog.saveButton()->click();
+            openAfterSave = dialog.isVisible();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+        return openAfterSave;
+    }
     QTemporaryDir dir;
     MemoryStore store;
     QString picture, oldLogo;
@@ -209,15 +226,7 @@ TEST_F(FrmSettingSynagugeTest, ALogoCopyPassesByLinksAtItsWaitingNamesAndRemoves
     };
     for (const auto& [link, target] : links)
         ASSERT_TRUE(QFile::link(target, link)) << link.toStdString();
-    frmSettingSynaguge dialog(store);
-    dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
-    QTimer::singleShot(0, &dialog, [&] {
-        dialog.browseButton()->click();
-        dialog.saveButton()->click();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-    dialog.exec();
+    saveChosenLogo(picture);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
     EXPECT_EQ(store.saves, 1);
     const QString logo = store.pic + "/Logo.png";
@@ -293,15 +302,7 @@ TEST_F(FrmSettingSynagugeTest, ANewLogoPassesByWhatStandsAtItsNameUnlessItIsTheS
             break;
         }
         const QFileInfo before(standing);
-        frmSettingSynaguge dialog(store);
-        dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
-        QTimer::singleShot(0, &dialog, [&] {
-            dialog.browseButton()->click();
-            dialog.saveButton()->click();
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        dialog.exec();
+        saveChosenLogo(picture);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
         boxes.clear();
         const QString logo = store.pic + "/Logo1.png";
@@ -350,15 +351,7 @@ TEST_F(FrmSettingSynagugeTest, OnlyTheStoredLogosOwnFileIsReplaced)
     ASSERT_TRUE(image.save(chosenJpg, "JPG"));
     QString next = chosenJpg;
     const auto save = [&] {
-        frmSettingSynaguge dialog(store);
-        dialog.setFileChooser([&](QWidget*, const QString&) { return next; });
-        QTimer::singleShot(0, &dialog, [&] {
-            dialog.browseButton()->click();
-            dialog.saveButton()->click();
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        dialog.exec();
+        saveChosenLogo(next);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
         boxes.clear();
     };
@@ -395,17 +388,7 @@ TEST_F(FrmSettingSynagugeTest, APictureFolderThatCannotBeMadeIsToldAsSuch)
     }
     store.pic = dir.filePath("linkedpic");
     ASSERT_TRUE(QFile::link(dir.filePath("afile/sub/pic"), store.pic));
-    frmSettingSynaguge dialog(store);
-    dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
-    bool openAfterSave = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        dialog.browseButton()->click();
-        dialog.saveButton()->click();
-        openAfterSave = dialog.isVisible();
-        if (dialog.isVisible())
-            dialog.reject();
-    });
-    dialog.exec();
+    const bool openAfterSave = saveChosenLogo(picture);
     ASSERT_EQ(boxes.size(), 1);
     const QString told = mdlGUI::FillPath(mdlParashot::GetResString(4780), store.pic, 1);
     EXPECT_EQ(boxes[0].toStdString(),
@@ -432,17 +415,7 @@ TEST_F(FrmSettingSynagugeTest, ALogoWhoseStoredPathPassesItsFieldIsRefusedBefore
         ASSERT_EQ(stored.size(), storedLength);
         boxes.clear();
         store.saves = 0;
-        frmSettingSynaguge dialog(store);
-        dialog.setFileChooser([&](QWidget*, const QString&) { return picture; });
-        bool openAfterSave = false;
-        QTimer::singleShot(0, &dialog, [&] {
-            dialog.browseButton()->click();
-            dialog.saveButton()->click();
-            openAfterSave = dialog.isVisible();
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        dialog.exec();
+        const bool openAfterSave = saveChosenLogo(picture);
         if (storedLength == 256) {
             ASSERT_EQ(boxes.size(), 1);
             EXPECT_EQ(boxes[0], mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(1967));
