@@ -141,8 +141,12 @@ long long saveMemorialDay(db::Database& db, const HebrewCalendar& cal, const Mem
         throw db::DbError(QStringLiteral("no date was chosen"));
     db::WriteTransaction txn(db);
     const int relation = storedRelation ? -1 : day.relation;
-    const QVariant comment
-        = day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, relation) : QVariant(day.name);
+    // A name box the user left shows the column as stored (a Null as empty): the column stays as stored
+    // (a Null, a blank name). A box the user emptied, or a new day's empty box, takes the default name.
+    const QVariant comment = day.recId >= 0 && mdlDB::textAsRead(day.asRead, QStringLiteral("Comment"), day.name)
+        ? mdlDB::columnAsRead(day.asRead, QStringLiteral("Comment")).value_or(QVariant())
+        : day.name.trimmed().isEmpty() ? defaultMemorialName(db, day.memberId, relation)
+                                       : QVariant(day.name);
     // A day read with a member key that names no member keeps the key as stored.
     const std::optional<QVariant> storedMember = mdlDB::columnAsRead(day.asRead, QStringLiteral("MemberID"));
     const QVariant member = day.memberId == 0 && storedMember ? *storedMember : QVariant(day.memberId);

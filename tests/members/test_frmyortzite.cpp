@@ -12,6 +12,7 @@
 #include "tests/support/captionsfit.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/storedrow.h"
+#include "tests/support/typeover.h"
 #include "tests/ui/screenshot.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/datectl/updown.h"
@@ -769,6 +770,49 @@ TEST_F(MembersWidgetTest, AnUnchangedSaveOfAMemorialDayLeavesItsRowAsStored)
     }));
     EXPECT_EQ(scalar(*m_db, "SELECT quote(RelationID) || ' ' || HebDay || ' ' || HebMonth FROM Yortzite").toString(),
         "4 9 3");
+}
+
+// A father's or mother's memorial day whose stored name is Null, blank or empty, opened from its list as
+// the list opens it (exec()) and saved without touching its name box: the row stays as stored, where
+// the save wrote the parent's name over a Null and Null over a blank one. A name box the user empties
+// takes the parent's name as before.
+TEST_F(MembersWidgetTest, AnUnchangedSaveOfAMemorialDayLeavesItsNameAsStored)
+{
+    const long long m = addMember({ { "FatherName", "Oscar " }, { "MotherName", "Rivka" } });
+    const double civil = 21326.0; // 21.5.1958, 2 Sivan 5718
+    const struct
+    {
+        const char* what;
+        int relation;
+        QVariant stored;
+        bool emptied; // the user empties the box
+        QString expected; // quote(Comment) after the save; empty: the row as stored
+    } cases[] = {
+        { "a father's day, Null", 0, QVariant(), false, {} },
+        { "a father's day, blank", 0, QString("  "), false, {} },
+        { "a father's day, empty", 0, QString(""), false, {} },
+        { "a mother's day, Null", 1, QVariant(), false, {} },
+        { "a father's day, the box emptied", 0, QString("Yosef"), true, "'Oscar '" },
+        { "a mother's day, the box emptied", 1, QString("Yosef"), true, "'Rivka'" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long long id = storeOnlyDay(*m_db, { m, c.relation, civil, 2, 3, 5718, c.stored });
+        const QString before = testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id);
+        EXPECT_TRUE(editFirstDayWith(context(), m, m_prompts, [&](frmNewYorzite& editor) {
+            if (c.emptied) {
+                EXPECT_TRUE(testsupport::typeOver(editor.nameBox(), QString()));
+            }
+        }));
+        EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        if (c.expected.isEmpty())
+            EXPECT_EQ(testsupport::storedRow(*m_db, "Yortzite", "YortziteID", id).toStdString(), before.toStdString());
+        else
+            EXPECT_EQ(scalar(*m_db, QString("SELECT quote(Comment) FROM Yortzite WHERE YortziteID=%1").arg(id))
+                          .toString()
+                          .toStdString(),
+                c.expected.toStdString());
+    }
 }
 
 // A private event opened in the private events window, run as its caller runs it (exec()), by
