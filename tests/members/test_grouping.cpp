@@ -116,6 +116,104 @@ TEST_F(GroupingTest, LinksAndUnlinksSpouseAndChildrenAndTheDatabaseHoldsBothSide
     EXPECT_EQ(member(m_head, "SpouseID").toInt(), -1) << "no spouse is -1, not Null";
 }
 
+// The members not in the group, listed by family and first name whatever order they were stored
+// in, each with its number: neither the head, his relatives nor another head's spouse; the relatives
+// with their relation in the other list.
+TEST_F(GroupingTest, TheListsHoldTheirMembersInOrderEachWithItsNumber)
+{
+    const int zakai = addMember({ { "Family", "זכאי" }, { "FirstName", "משה" } });
+    const int levisWife = addMember({ { "Family", "לוי" }, { "FirstName", "אסתר" }, { "Gender", false } });
+    const int azulayDavid = addMember({ { "Family", "אזולאי" }, { "FirstName", "דוד" } });
+    const int cohenAharon = addMember({ { "Family", "כהן" }, { "FirstName", "אהרן" }, { "Gender", true } });
+    const int azulayBinyamin = addMember({ { "Family", "אזולאי" }, { "FirstName", "בנימין" } });
+    const int barak = addMember({ { "Family", "ברק" }, { "FirstName", "נועה" }, { "Gender", false } });
+    gdbMain->Execute(QStringLiteral("UPDATE Members SET SpouseID=? WHERE MemberID=?"), { levisWife, m_other });
+    members::linkRelative(*gdbMain, m_head, cohenAharon);
+    members::linkRelative(*gdbMain, m_head, m_daughter);
+
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    dialog.load();
+    const auto rows = [](const QListWidget* list) {
+        QList<QPair<QString, int>> out;
+        for (int i = 0; i < list->count(); ++i)
+            out.append({ list->item(i)->text(), list->item(i)->data(Qt::UserRole).toInt() });
+        return out;
+    };
+    const QList<QPair<QString, int>> available { { "אזולאי בנימין", azulayBinyamin }, { "אזולאי דוד", azulayDavid },
+        { "ברק נועה", barak }, { "זכאי משה", zakai }, { "כהן יצחק", m_son }, { "כהן שרה", m_wife },
+        { "לוי יעקב", m_other } };
+    EXPECT_EQ(rows(dialog.availableList()), available);
+    const QList<QPair<QString, int>> linked { { relationText("כהן אהרן", 7), cohenAharon },
+        { relationText("כהן רבקה", 8), m_daughter } };
+    EXPECT_EQ(rows(dialog.linkedList()), linked);
+}
+
+// The window as the members list runs it, driven by the keys and buttons a user presses: a name typed
+// into the list of members not in the group finds that member, the add button links the member and
+// chooses the new relative, Space on the add button links the member chosen by End, and the remove
+// button returns the chosen relative to the top of the list, with the member's number.
+TEST_F(GroupingTest, MembersMoveInAndOutThroughTheButtonsAndKeys)
+{
+    frmGrouping dialog(context());
+    dialog.m_lMemberID = m_head;
+    auto* add = dialog.findChild<QPushButton*>(QStringLiteral("cmdAdd"));
+    auto* remove = dialog.findChild<QPushButton*>(QStringLiteral("cmdRemove"));
+    ASSERT_TRUE(add && remove);
+    const auto typeInto = [](QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &release);
+        }
+    };
+    QString found, chosenRelative, lastChosen;
+    bool addEnabledBefore = true;
+    QStringList availableAfterAdd, linkedAfterAdd, linkedAfterRemove;
+    QString top;
+    int topNumber = 0;
+    QTimer::singleShot(0, &dialog, [&] {
+        if (!QTest::qWaitForWindowActive(&dialog))
+            ADD_FAILURE() << "the family dialog is not active";
+        QListWidget* available = dialog.availableList();
+        QListWidget* linked = dialog.linkedList();
+        addEnabledBefore = add->isEnabled();
+        available->setFocus();
+        typeInto(available, QStringLiteral("כהן ר"));
+        found = available->selectedItems().value(0) ? available->selectedItems().value(0)->text() : QString();
+        QTest::mouseClick(add, Qt::LeftButton);
+        chosenRelative = linked->currentItem() ? linked->currentItem()->text() : QString();
+        availableAfterAdd = texts(available);
+        available->setFocus();
+        QTest::keyClick(available, Qt::Key_End);
+        lastChosen = available->selectedItems().value(0) ? available->selectedItems().value(0)->text() : QString();
+        add->setFocus();
+        QTest::keyClick(add, Qt::Key_Space);
+        linkedAfterAdd = texts(linked);
+        linked->setFocus();
+        QTest::keyClick(linked, Qt::Key_Home);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        linkedAfterRemove = texts(linked);
+        top = available->item(0)->text();
+        topNumber = available->item(0)->data(Qt::UserRole).toInt();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    dialog.exec();
+    EXPECT_FALSE(addEnabledBefore) << "nothing chosen, nothing to add";
+    EXPECT_EQ(found, QStringLiteral("כהן רבקה"));
+    EXPECT_EQ(chosenRelative, relationText("כהן רבקה", 8));
+    EXPECT_EQ(availableAfterAdd, (QStringList { "כהן יצחק", "כהן שרה", "לוי יעקב" }));
+    EXPECT_EQ(lastChosen, QStringLiteral("לוי יעקב"));
+    EXPECT_EQ(linkedAfterAdd, (QStringList { relationText("כהן רבקה", 8), relationText("לוי יעקב", 7) }));
+    EXPECT_EQ(linkedAfterRemove, QStringList { relationText("לוי יעקב", 7) });
+    EXPECT_EQ(top, QStringLiteral("כהן רבקה"));
+    EXPECT_EQ(topNumber, m_daughter);
+    EXPECT_TRUE(member(m_daughter, "FatherID").isNull());
+    EXPECT_EQ(member(m_other, "FatherID").toInt(), m_head);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(GroupingTest, MovingFromAnotherGroupAsksFirst)
 {
     members::linkRelative(*gdbMain, m_other, m_son);
