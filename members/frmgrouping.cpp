@@ -16,6 +16,7 @@
 #include "ui/controlhelpers.h"
 #include "ui/memberscombo.h"
 #include "ui/mirror.h"
+#include "ui/namerows.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -249,9 +250,15 @@ void frmGrouping::LoadGroup()
     setWindowTitle(platform::win::plainTitle(
         mdlGUI::FillTemplate(mdlGUI::FillTemplate(T(2536), group.fullName, 1), QString::number(m_lMemberID), 2)));
     auto fill = [](QListWidget* list, const QList<members::IdText>& entries) {
-        list->clear();
-        for (const members::IdText& e : entries)
-            (new QListWidgetItem(e.second, list))->setData(Qt::UserRole, e.first);
+        QStringList names;
+        QList<int> ids;
+        names.reserve(entries.size());
+        ids.reserve(entries.size());
+        for (const members::IdText& e : entries) {
+            names << e.second;
+            ids << e.first;
+        }
+        mdlGUI::FillNameRows(list, names, ids);
     };
     fill(m_lstLinkedMembers, group.linked);
     fill(m_lstAvMembers, group.available);
@@ -318,7 +325,7 @@ bool frmGrouping::LinkChild(int memberId)
 {
     return guarded(kNotLinked, "frmGrouping::LinkChild", [&] {
         const members::IdText entry = members::linkRelative(m_ctx.database(), m_lMemberID, memberId);
-        (new QListWidgetItem(entry.second, m_lstLinkedMembers))->setData(Qt::UserRole, entry.first);
+        mdlGUI::InsertNameRow(m_lstLinkedMembers, -1, entry.second, entry.first);
     });
 }
 
@@ -364,9 +371,7 @@ void frmGrouping::cmdRemove()
             [&] { name = members::unlinkRelative(m_ctx.database(), relative); }))
         return;
     mdlGUI::MsgBoxEx(T(2534), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbOKOnly), T(11));
-    auto* available = new QListWidgetItem(name);
-    available->setData(Qt::UserRole, relative);
-    m_lstAvMembers->insertItem(0, available);
+    mdlGUI::InsertNameRow(m_lstAvMembers, 0, name, relative);
     delete m_lstLinkedMembers->takeItem(position);
     if (m_lstLinkedMembers->count() > 0)
         m_lstLinkedMembers->setCurrentRow(std::min(position, m_lstLinkedMembers->count() - 1));
@@ -413,7 +418,7 @@ void frmGrouping::cmdAddNewSp()
     m_cboSpose->addItem(spouse->second, spouse->first);
     m_cboSpose->setCurrentIndex(m_cboSpose->count() - 1);
     onSpouseChosen();
-    (new QListWidgetItem(spouse->second, m_lstAvMembers))->setData(Qt::UserRole, spouse->first);
+    mdlGUI::InsertNameRow(m_lstAvMembers, -1, spouse->second, spouse->first);
 }
 
 void frmGrouping::cmdEditMem()
