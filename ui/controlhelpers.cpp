@@ -18,6 +18,7 @@
 #include "platform/db/database.h"
 #include "platform/db/jetsql.h"
 #include "platform/report/widgets/reportviewercontrol.h"
+#include "ui/namerows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -214,7 +215,7 @@ void fillMembers(db::Database& database, QListWidget* list, QMap<int, MemberList
                 + QStringLiteral(" order by Family,FirstName "),
             condition.params);
     QStringList names;
-    std::vector<int> ids;
+    QList<int> ids;
     while (!rs.Eof()) {
         const QVariant relation = rs.value(Members::Relation);
         const int r = withRelation && relation.isValid() && !relation.isNull() ? relation.toInt() : -1;
@@ -227,11 +228,9 @@ void fillMembers(db::Database& database, QListWidget* list, QMap<int, MemberList
                     mdlDB::boolClearNull(rs.value(QStringLiteral("FemilyHead")), false) });
         rs.MoveNext();
     }
-    // The names go into the list in one insertion: one at a time, each insertion told to the view
-    // cost most of the filling of a long list.
-    list->addItems(names);
-    for (int i = 0; i < int(ids.size()); ++i)
-        list->item(i)->setData(Qt::UserRole, ids[size_t(i)]);
+    // The names go into the list in one insertion (one at a time, each insertion told to the view cost
+    // most of the filling of a long list), as rows of one size that the view does not measure one by one.
+    FillNameRows(list, names, ids);
     list->scrollToTop();
 }
 
