@@ -40,6 +40,7 @@ namespace {
 
 constexpr int kFirstYear = 5000;
 constexpr int kLastYear = 6500;
+constexpr int kPortionCount = 60; // the portions' keys are 0-59
 // What failed, in the UI language.
 constexpr int kWindowNotReady = 4190;
 constexpr int kListNotLoaded = 4191;
@@ -417,6 +418,18 @@ frmEditAliaOrKibud::frmEditAliaOrKibud(HonoursEnv env, QWidget* parent)
     connect(m_cmdSave, &QPushButton::clicked, this, [this] { save(); });
     // A year the user chooses replaces a stored one that the control could not show.
     connect(m_upDownYear, &UpDown::valueChanged, this, [this] { m_keptAsStored.remove(QStringLiteral("AliyaYear")); });
+    // Back in the year read, a stored reading that year does not hold shows as no choice again, as the
+    // editor opened, unless the user has chosen a reading since.
+    connect(m_upDownYear, &UpDown::valueChanged, this, [this](int year) {
+        if (!m_readingOutsideYear || year != m_readYear)
+            return;
+        const WantedReading& wanted = m_lblMoed->isChecked() ? m_wantedMoed : m_wantedSedra;
+        if (wanted.key != m_readingOutsideYear)
+            return;
+        const QScopedValueRollback refilling(m_refillingReadings, true);
+        m_cboSedra->setCurrentIndex(-1);
+        m_cboMoed->setCurrentIndex(-1);
+    });
 }
 
 void frmEditAliaOrKibud::showEvent(QShowEvent* event)
@@ -508,7 +521,21 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     const QDate stored
         = mdlDB::dateClearNull(row.value(QStringLiteral("AliyaDate")), QDateTime(m_env.currentDate(), QTime(0, 0)))
               .date();
+    m_storedYear = row.value(QStringLiteral("AliyaYear"));
     FillFromHonourRecord(m_upDownYear->value(), parasha.value_or(-1), stored);
+    m_readingOutsideYear.reset();
+    if (parasha && baseDraft().parashaId != parasha) {
+        // Neither list shows the stored reading (or a list shows another that its key reads as): both
+        // show no choice, and a year the user steps to that holds the reading shows it again.
+        m_readingOutsideYear = *parasha;
+        m_keptAsStored.insert(QStringLiteral("ParashaID"), row.value(QStringLiteral("ParashaID")));
+        const QScopedValueRollback refilling(m_refillingReadings, true);
+        m_cboSedra->setCurrentIndex(-1);
+        m_cboMoed->setCurrentIndex(-1);
+        // The key may be a Saturday's or a festival's (their keys overlap): each list shows it in a year
+        // that holds it.
+        m_wantedSedra = m_wantedMoed = WantedReading { *parasha, 0 };
+    }
     const HonourDraft shown = baseDraft();
     m_readTypeId = shown.typeId;
     m_readParashaId = shown.parashaId;
@@ -526,10 +553,25 @@ void frmEditAliaOrKibud::tellKeptAsStored()
     QList<mdlDB::KeptField> kept;
     for (const auto& [column, caption] : captions)
         if (const auto value = m_keptAsStored.constFind(QString::fromLatin1(column)); value != m_keptAsStored.cend())
-            kept.append({ caption, *value });
+            kept.append({ caption,
+                m_readingOutsideYear && value.key() == QLatin1String("ParashaID") ? readingOutsideYearText()
+                                                                                  : *value });
     if (!kept.isEmpty())
         mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
             QStringLiteral("frmEditAliaOrKibud::LoadHonourRecord: stored values kept"), mdlGUI::vbExclamation);
+}
+
+QVariant frmEditAliaOrKibud::readingOutsideYearText() const
+{
+    // A key of a portion or a festival is named with the year that does not hold it; any other key is
+    // told as stored.
+    const int key = *m_readingOutsideYear;
+    const bool named = (key >= 0 && key < kPortionCount) || mdlParashot::IsHagID(key);
+    const QString name = named ? mdlParashot::GetParashaName(key) : QString();
+    if (name.isEmpty())
+        return m_keptAsStored.value(QStringLiteral("ParashaID"));
+    return mdlGUI::FillSubject(
+        mdlGUI::FillSubject(mdlParashot::GetResString(4820), name, 1), yearText(m_upDownYear->value()), 2);
 }
 
 void frmEditAliaOrKibud::FillFromHonourRecord(int year, int parashaId, const QDate& stored)
@@ -561,13 +603,20 @@ void frmEditAliaOrKibud::save()
     HonourDraft d = baseDraft();
     d.asRead = m_asRead;
     // A kept value stays while its control shows no choice (the year: until the user chooses one).
-    const std::pair<const char*, bool> unchanged[] = { { "MemberID", !d.memberId }, { "ParashaID", !d.parashaId },
-        { "AliyaTypeID", !d.typeId }, { "AliyaYear", true } };
+    // A reading that the stored year does not hold is kept in that year only: in a year the user
+    // chooses, a reading is to be chosen.
+    const bool yearAsRead = m_upDownYear->value() == m_readYear;
+    const std::pair<const char*, bool> unchanged[]
+        = { { "MemberID", !d.memberId }, { "ParashaID", !d.parashaId && (!m_readingOutsideYear || yearAsRead) },
+              { "AliyaTypeID", !d.typeId }, { "AliyaYear", true } };
     for (const auto& [column, showsNoChoice] : unchanged) {
         const QString name = QString::fromLatin1(column);
         if (showsNoChoice && m_keptAsStored.contains(name))
             d.keptAsStored.insert(name, m_keptAsStored.value(name));
     }
+    // With it the year stays as stored too, also a year stored in another form than the control's.
+    if (m_readingOutsideYear && d.keptAsStored.contains(QStringLiteral("ParashaID")))
+        d.keptAsStored.insert(QStringLiteral("AliyaYear"), m_storedYear);
     if (d.keptAsStored.contains(QStringLiteral("AliyaYear")) || d.keptAsStored.contains(QStringLiteral("ParashaID")))
         d.keptDate = m_storedDate;
     // The default comment is made of the type and the reading the editor shows: where either is kept

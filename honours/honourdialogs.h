@@ -169,11 +169,18 @@ private:
     void save();
     bool m_loaded = false;
     void tellKeptAsStored();
+    // The stored reading the year does not hold as the notice names it.
+    QVariant readingOutsideYearText() const;
     // Stored values the editor cannot show, by column, kept until the user chooses another (see
     // HonourDraft::keptAsStored), and the date stored with the year and reading.
     QMap<QString, QVariant> m_keptAsStored;
     QVariant m_storedDate;
     QVariant m_storedComment;
+    // A stored reading that neither list of the stored year holds (a festival the year does not have,
+    // a joined portion in a year that reads it apart, a key that names no reading): its key, kept with
+    // the stored year and date while the year stays the one read and no reading is chosen.
+    std::optional<int> m_readingOutsideYear;
+    QVariant m_storedYear;
     // The type and the reading the editor showed once the row was read: a blank stored comment stays
     // as stored while they stay, for the default comment is made of them.
     std::optional<int> m_readTypeId, m_readParashaId;

@@ -678,6 +678,151 @@ TEST_F(HonourWindows, TheEditorsYearSteppedAwayAndBackKeepsTheReading)
     }
 }
 
+// A stored reading that the stored year does not hold (the Shabbat of Pesach's middle days in a year
+// without one), one that names no reading, and one whose key only a list's shorter key matched (a
+// portion's key plus 65536): the editor a double-click opens tells it in Hebrew, naming a reading by
+// its name and the year, shows no reading, and an OK that chose none keeps the reading, the year and
+// the date as stored (a comment typed is stored with them), where the OK was refused with "choose a
+// portion", or stored the portion the shorter key matched. Stepping the year away and back keeps it;
+// a year stepped to that holds the reading shows it and stores it with that year's date, and a
+// reading the user chooses is stored with its date.
+TEST_F(HonourWindows, AStoredReadingTheYearDoesNotHoldIsToldAndKept)
+{
+    constexpr int kMiddleShabbatOfPesach = 103;
+    // Where the year's lists of Saturdays and of festivals hold the reading.
+    const auto held = [](int year) {
+        QComboBox saturdays, festivals;
+        Vemora cal(g_bInIsrael);
+        cal.SetHebrewDate(1, 7, year);
+        mdlParashot::FillParashotCombobox(&saturdays, cal.YearIndex(), -1, false, 0, false);
+        mdlParashot::FillMoadimCombobox(&festivals, year, -1, false, 0, true, true);
+        return std::pair { saturdays.findData(kMiddleShabbatOfPesach) >= 0,
+            festivals.findData(kMiddleShabbatOfPesach) >= 0 };
+    };
+    ASSERT_EQ(held(5778), std::pair(false, false));
+    ASSERT_EQ(held(5777), std::pair(true, false));
+    Vemora cal(g_bInIsrael);
+    ASSERT_TRUE(cal.GetParashaDate(5777, kMiddleShabbatOfPesach));
+    const double heldDate = db::toSerial(cal.civilDate());
+    const QString namedInYear
+        = mdlGUI::FillSubject(mdlGUI::FillSubject(T(4820), mdlParashot::GetParashaName(kMiddleShabbatOfPesach), 1),
+            mdlParashot::GetHebNumber(5778, false), 2);
+    enum Action { OkOnly, TypeAComment, StepAwayAndBack, StepToAYearThatHoldsIt, ChooseAPortion };
+    const struct
+    {
+        const char* name;
+        const char* update;
+        QVariant told; // the reading as the notice names it
+        Action action;
+    } cases[] = {
+        { "a festival the year does not hold", "ParashaID=103, AliyaYear=5778, AliyaDate=41748.25", namedInYear,
+            OkOnly },
+        { "the same, a comment typed", "ParashaID=103, AliyaYear=5778, AliyaDate=41748", namedInYear, TypeAComment },
+        { "the same, the year stepped away and back", "ParashaID=103, AliyaYear=5778, AliyaDate=41748", namedInYear,
+            StepAwayAndBack },
+        { "the same, a year stepped to that holds it", "ParashaID=103, AliyaYear=5778, AliyaDate=41748", namedInYear,
+            StepToAYearThatHoldsIt },
+        { "the same, a portion chosen", "ParashaID=103, AliyaYear=5778, AliyaDate=41748", namedInYear, ChooseAPortion },
+        { "a key that names no reading", "ParashaID=999", 999, OkOnly },
+        { "a portion's key plus 65536", "ParashaID=65546", 65546, OkOnly },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto list = listOfOneHonour(QString::fromLatin1(c.update));
+        ASSERT_EQ(list->rowCount(), 1);
+        const QString before = storedHonourKeys();
+        m_messages.clear();
+        bool opened = false, openAfterSave = false;
+        QString sedraShown, moedShown;
+        int shownAfterStep = -1, chosen = -1;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* edit = qobject_cast<frmEditAliaOrKibud*>(QApplication::activeModalWidget());
+            if (!edit)
+                return;
+            opened = true;
+            sedraShown = edit->cboSedra()->currentText();
+            moedShown = edit->cboMoed()->currentText();
+            if (c.action == OkOnly && c.told == namedInYear)
+                screenshot(*edit, QStringLiteral("honour-editor-reading-outside-its-year"));
+            UpDown* year = edit->UpDownYear();
+            switch (c.action) {
+            case OkOnly:
+                break;
+            case TypeAComment:
+                edit->txtComment()->setText(QStringLiteral("typed"));
+                break;
+            case StepAwayAndBack:
+                QTest::mouseClick(year->upButton(), Qt::LeftButton);
+                QTest::mouseClick(year->downButton(), Qt::LeftButton);
+                QTest::mouseClick(year->downButton(), Qt::LeftButton);
+                QTest::mouseClick(year->upButton(), Qt::LeftButton);
+                shownAfterStep
+                    = edit->lblMoed()->isChecked() ? edit->cboMoed()->currentIndex() : edit->cboSedra()->currentIndex();
+                break;
+            case StepToAYearThatHoldsIt:
+                QTest::mouseClick(year->downButton(), Qt::LeftButton);
+                shownAfterStep = edit->cboSedra()->currentData().toInt();
+                break;
+            case ChooseAPortion:
+                edit->cboSedra()->setCurrentIndex(2);
+                chosen = edit->cboSedra()->currentData().toInt();
+                break;
+            }
+            edit->cmdSave()->click();
+            openAfterSave = edit->isVisible();
+            if (edit->isVisible())
+                edit->reject();
+        });
+        testsupport::doubleClickRow(*list->wndReportControl(), 0);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(sedraShown.toStdString(), "");
+        EXPECT_EQ(moedShown.toStdString(), "");
+        ASSERT_FALSE(m_messages.isEmpty());
+        EXPECT_EQ(m_messages.first().toStdString(), mdlDB::keptFieldsNotice({ { T(673), c.told } }).toStdString());
+        if (c.action == OkOnly && c.told == namedInYear)
+            screenshotMessage(m_messages.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), T(11),
+                QStringLiteral("honour-editor-reading-outside-its-year-told"));
+        EXPECT_EQ(m_messages.size(), 1) << m_messages.join(u'|').toStdString();
+        EXPECT_FALSE(openAfterSave) << "the OK is not refused";
+        const QString after = storedHonourKeys();
+        switch (c.action) {
+        case OkOnly:
+            EXPECT_EQ(after.toStdString(), before.toStdString());
+            break;
+        case StepAwayAndBack:
+            EXPECT_EQ(shownAfterStep, -1);
+            EXPECT_EQ(after.toStdString(), before.toStdString());
+            break;
+        case TypeAComment: {
+            QString expected = before;
+            expected.replace(before.lastIndexOf(u'|') + 1, before.size(), QStringLiteral("'typed'"));
+            EXPECT_EQ(after.toStdString(), expected.toStdString());
+            break;
+        }
+        case StepToAYearThatHoldsIt:
+            EXPECT_EQ(shownAfterStep, kMiddleShabbatOfPesach);
+            EXPECT_EQ(gdbMain
+                          ->lookup(QStringLiteral("Select Count(*) from AliyotMgmt where ParashaID=103 AND "
+                                                  "AliyaYear=5777 AND AliyaDate=?"),
+                              { heldDate })
+                          ->toInt(),
+                1);
+            break;
+        case ChooseAPortion: {
+            ASSERT_GE(chosen, 0);
+            ASSERT_TRUE(cal.GetParashaDate(5778, chosen));
+            EXPECT_EQ(gdbMain
+                          ->lookup(QStringLiteral("Select Count(*) from AliyotMgmt where ParashaID=? AND "
+                                                  "AliyaYear=5778 AND AliyaDate=?"),
+                              { chosen, db::toSerial(cal.civilDate()) })
+                          ->toInt(),
+                1);
+            break;
+        }
+        }
+    }
+}
+
 // An honour that is gone when its editor opens, or when it is saved (another user deleted it
 // meanwhile), is told in the UI language: what failed, and why on a line of its own.
 TEST_F(HonourWindows, AnHonourDeletedMeanwhileIsToldInTheUsersLanguage)
