@@ -3,11 +3,15 @@
 
 #include "config/clsappconf.h"
 
+#include <QSet>
+
 #include "core/db/columns/accountancy.h"
 #include "core/db/columns/settingslist.h"
+#include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
+#include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
 #include "platform/db/database.h"
@@ -19,6 +23,77 @@ QString textOf(const db::Recordset& rs, const QString& field)
 {
     const QVariant value = rs.value(field);
     return vb::IsNull(value) ? QString() : vb::CStr(value);
+}
+
+// The settings pages that show the lists, by their captions.
+constexpr int kHonoursPage = 3120;
+constexpr int kMailingListsPage = 3161;
+constexpr int kRolesPage = 3174;
+// The notice of the rows of a list that the program cannot show: its opening line, a line for a row by
+// why it is not shown, and its closing line.
+constexpr int kUnshownRowsOpening = 4821;
+constexpr int kIdNotWhole = 4822;
+constexpr int kIdRepeated = 4823;
+constexpr int kNoSeparator = 4824;
+constexpr int kUnshownRowsKept = 4825;
+
+// One stored row of a settings list as the program reads it: shown under its key, or passed over with
+// the line that tells why.
+struct ListRow
+{
+    QString key; // the id as the list keys it (decimal text); empty for a row not shown
+    QString name; // the name shown
+    QString told; // why the row is not shown, as a line of the notice; empty for a row shown
+    QString repeatedKey; // the key of a row not shown because a row before it has that key
+};
+
+ListRow shownRow(const QString& key, const QString& name) { return { key, name, {}, {} }; }
+
+ListRow passedOver(const QString& told, const QString& repeatedKey = QString())
+{
+    return { {}, {}, told, repeatedKey };
+}
+
+QString toldRow(int textId, const QVariant& name, const QVariant& id)
+{
+    return mdlGUI::FillSubject(mdlGUI::FillSubject(mdlParashot::GetResString(textId), mdlDB::storedValueText(name), 1),
+        mdlDB::storedValueText(id), 2);
+}
+
+// A row of a roles or mailing lists table: shown when its id is a whole number that no row before it
+// (in the order the lists are read) has.
+ListRow readIdNameRow(const db::Recordset& rs, QSet<QString>& keys)
+{
+    const QVariant id = rs.value(SettingsList::Id);
+    const QVariant name = rs.value(SettingsList::Name);
+    const std::optional<qint32> number = mdlDB::storedCode(id);
+    if (!number)
+        return passedOver(toldRow(kIdNotWhole, name, id));
+    const QString key = QString::number(*number);
+    if (keys.contains(key))
+        return passedOver(toldRow(kIdRepeated, name, id), key);
+    keys.insert(key);
+    return shownRow(key, textOf(rs, SettingsList::Name));
+}
+
+// A row of the custom honours, "<id><separator><name>": shown when it holds the separator and its id
+// is a whole number, written as the program writes one, that no row before it has.
+ListRow readHonourRow(const db::Recordset& rs, QSet<QString>& keys)
+{
+    const QVariant stored = rs.value(QStringLiteral("Name"));
+    const QStringList parts = textOf(rs, QStringLiteral("Name")).split(g_sValueSeparator);
+    if (parts.size() < 2) {
+        return passedOver(
+            mdlGUI::FillSubject(mdlParashot::GetResString(kNoSeparator), mdlDB::storedValueText(stored), 1));
+    }
+    bool whole = false;
+    const int number = parts.at(0).toInt(&whole);
+    if (!whole || QString::number(number) != parts.at(0))
+        return passedOver(toldRow(kIdNotWhole, parts.at(1), parts.at(0)));
+    if (keys.contains(parts.at(0)))
+        return passedOver(toldRow(kIdRepeated, parts.at(1), parts.at(0)), parts.at(0));
+    keys.insert(parts.at(0));
+    return shownRow(parts.at(0), parts.at(1));
 }
 
 constexpr int kFundCount = 5;
@@ -72,65 +147,122 @@ void clsAppConf::InitializeSynSettings()
     m_oSynagogueSettings.add(QStringLiteral("LogoPath"), textOf(rs, QStringLiteral("Logo")));
 }
 
-void clsAppConf::InitializeKibuddim()
+QStringList clsAppConf::repeatedKeys(const QString& table) const { return m_repeatedKeys.value(table); }
+
+void clsAppConf::tellUnshownRows(int pageCaption, const QString& table, const QStringList& rows)
 {
-    m_oKibuddimCust.clear();
-    db::Recordset rs = confDatabase().OpenRecordset(QStringLiteral("Select ShevetID, Name from Shevet"));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        // "<id><separator><name>": a row without the separator is passed over, the first row of an id wins.
-        const QStringList parts = textOf(rs, QStringLiteral("Name")).split(g_sValueSeparator);
-        if (parts.size() >= 2)
-            m_oKibuddimCust.add(parts.at(0), parts.at(1));
-    }
+    if (rows.isEmpty())
+        return;
+    const QString opening = mdlGUI::FillSubject(
+        mdlGUI::FillSubject(mdlParashot::GetResString(kUnshownRowsOpening), mdlParashot::GetResString(pageCaption), 1),
+        table, 2);
+    const QString notice
+        = (QStringList { opening } + rows + QStringList { mdlParashot::GetResString(kUnshownRowsKept) })
+              .join(QStringLiteral("\r\n"));
+    mdlPublic::WriteLog(QStringLiteral("clsAppConf: ") + QString::number(rows.size()) + QStringLiteral(" row(s) of ")
+        + table + QStringLiteral(" passed over and kept as stored"));
+    m_settingNotices.append(mdlGUI::UserText::composed(notice));
 }
 
-void clsAppConf::UpdateKibuddim()
+// A list remembers the rows it shows (by row number, with their key and name as read) so that its save
+// writes only those: a row whose entry is gone is deleted, a row whose name changed gets the new name,
+// a row left as read is not written, and a new entry is a new row. A row the list did not show is
+// never touched, also where the row shown before it under its id is deleted meanwhile.
+
+TextDictionary clsAppConf::loadList(const QString& table, int pageCaption)
 {
+    const bool honours = table == QLatin1String("Shevet");
+    TextDictionary entries;
+    QList<ShownListRow>& shown = m_shownRows[table];
+    QStringList& repeated = m_repeatedKeys[table];
+    shown.clear();
+    repeated.clear();
+    QSet<QString> keys;
+    QStringList told;
+    db::Recordset rs = confDatabase().OpenSnapshot(QStringLiteral("Select rowid AS ListRowNumber, * from ") + table
+        + (honours ? QStringLiteral(" Order By ShevetID") : QStringLiteral(" Order By lng1 Asc, rowid Asc")));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const ListRow row = honours ? readHonourRow(rs, keys) : readIdNameRow(rs, keys);
+        if (!row.repeatedKey.isEmpty())
+            repeated << row.repeatedKey;
+        if (row.key.isEmpty()) {
+            told << row.told;
+            continue;
+        }
+        entries.add(row.key, row.name);
+        shown.append({ rs.value(QStringLiteral("ListRowNumber")).toLongLong(), row.key, row.name });
+    }
+    tellUnshownRows(pageCaption, table, told);
+    return entries;
+}
+
+void clsAppConf::writeList(const QString& table, const TextDictionary& entries)
+{
+    const bool honours = table == QLatin1String("Shevet");
+    const QString nameColumn = honours ? QStringLiteral("Name") : QString(SettingsList::Name);
+    const auto stored = [&](const QString& key, const QString& name) {
+        return honours ? QVariant(key + g_sValueSeparator + name) : QVariant(name);
+    };
     db::Database& database = confDatabase();
     db::WriteTransaction transaction(database);
-    database.Execute(QStringLiteral("Delete * from Shevet"));
-    db::Recordset rs = database.OpenRecordset(QStringLiteral("Select Name from Shevet where 1=2"));
-    for (const auto& [id, name] : m_oKibuddimCust) {
+    QList<ShownListRow> shown;
+    QSet<QString> keys;
+    for (const ShownListRow& row : m_shownRows.value(table)) {
+        const QString* name = entries.find(row.key);
+        if (!name) {
+            database.Execute(
+                QStringLiteral("Delete * from ") + table + QStringLiteral(" where rowid=?"), { row.rowid });
+            continue;
+        }
+        if (*name != row.name) {
+            db::Recordset rs = database.OpenRecordset(
+                QStringLiteral("Select * from ") + table + QStringLiteral(" where rowid=?"), { row.rowid });
+            if (!rs.Eof()) {
+                rs.Edit();
+                rs.setValue(nameColumn, stored(row.key, *name));
+                rs.Update();
+            }
+        }
+        shown.append({ row.rowid, row.key, *name });
+        keys.insert(row.key);
+    }
+    db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
+    for (const auto& [key, name] : entries) {
+        if (keys.contains(key))
+            continue;
         rs.AddNew();
-        rs.setValue(QStringLiteral("Name"), id + g_sValueSeparator + name);
+        if (!honours)
+            rs.setValue(SettingsList::Id, key.toInt());
+        rs.setValue(nameColumn, stored(key, name));
         rs.Update();
+        shown.append({ database.lastInsertId(), key, name });
     }
     transaction.commit();
+    m_shownRows.insert(table, shown);
 }
 
-void clsAppConf::loadIdNameTable(const QString& table, IdNameDictionary& target)
+void clsAppConf::InitializeKibuddim() { m_oKibuddimCust = loadList(QStringLiteral("Shevet"), kHonoursPage); }
+
+void clsAppConf::UpdateKibuddim() { writeList(QStringLiteral("Shevet"), m_oKibuddimCust); }
+
+void clsAppConf::loadIdNameTable(const QString& table, int pageCaption, IdNameDictionary& target)
 {
     target.clear();
-    db::Recordset rs
-        = confDatabase().OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" Order By lng1 Asc"));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant id = rs.value(SettingsList::Id);
-        // The writers store each id once; a row that breaks this is logged and passed over rather
-        // than stopping start-up.
-        if (vb::IsNull(id) || !target.add(vb::CLng(id), textOf(rs, SettingsList::Name)))
-            mdlPublic::WriteLog(QStringLiteral("clsAppConf: ") + table + QStringLiteral(" row with id '")
-                + (vb::IsNull(id) ? QStringLiteral("Null") : vb::CStr(id)) + QStringLiteral("' passed over"));
-    }
+    for (const auto& [key, name] : loadList(table, pageCaption))
+        target.add(key.toInt(), name);
 }
 
 void clsAppConf::rewriteIdNameTable(const QString& table, const IdNameDictionary& source)
 {
-    db::Database& database = confDatabase();
-    db::WriteTransaction transaction(database);
-    database.Execute(QStringLiteral("Delete * from ") + table);
-    db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
-    for (const auto& [id, name] : source) {
-        rs.AddNew();
-        rs.setValue(SettingsList::Id, id);
-        rs.setValue(SettingsList::Name, name);
-        rs.Update();
-    }
-    transaction.commit();
+    TextDictionary entries;
+    for (const auto& [id, name] : source)
+        entries.add(QString::number(id), name);
+    writeList(table, entries);
 }
 
-void clsAppConf::InitializeEl() { loadIdNameTable(QStringLiteral("TableR2"), m_oElCust); }
+void clsAppConf::InitializeEl() { loadIdNameTable(QStringLiteral("TableR2"), kMailingListsPage, m_oElCust); }
 
-void clsAppConf::InitializeRoles() { loadIdNameTable(QStringLiteral("TableR3"), m_oRolesCust); }
+void clsAppConf::InitializeRoles() { loadIdNameTable(QStringLiteral("TableR3"), kRolesPage, m_oRolesCust); }
 
 void clsAppConf::UpdateEl() { rewriteIdNameTable(QStringLiteral("TableR2"), m_oElCust); }
 

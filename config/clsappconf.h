@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -171,8 +172,26 @@ public:
     void SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes);
     void InitializeRoles();
     void InitializeEl();
-    // Rewrite TableR3, TableR2 and Shevet from the members, each in one transaction: a failure
-    // leaves the old rows.
+    // The ids of the rows of a list (table TableR2, TableR3 or Shevet) not shown because a row read
+    // before each has its id, as decimal text: a new entry takes none of them.
+    QStringList repeatedKeys(const QString& table) const;
+    // A row a settings list shows: its row number, its key and its name as read or last written.
+    struct ShownListRow
+    {
+        qint64 rowid = 0;
+        QString key;
+        QString name;
+    };
+    using SettingsListRows = QHash<QString, QList<ShownListRow>>; // table -> the rows its list shows
+    // The rows the lists show, which their saves write over; a caller whose transaction around the
+    // saves rolled back puts back what it took before them, as it does the lists themselves.
+    SettingsListRows settingsListRows() const { return m_shownRows; }
+    void restoreSettingsListRows(SettingsListRows rows) { m_shownRows = std::move(rows); }
+    // Write TableR3, TableR2 and Shevet from the members, each in one transaction (a failure leaves
+    // the old rows): a row the list showed is deleted when its entry is gone and its name written when
+    // it changed; a new entry is added. A row the list did not show (a Null id or one that is not a
+    // whole number, an id a row before it has, an honour row without the separator), told when it was
+    // read, stays as stored.
     void UpdateRoles();
     void UpdateEl();
     void UpdateKibuddim();
@@ -277,7 +296,14 @@ private:
     void BuildReportTables();
     void InitializeKibuddim();
     void InitEntitySettings();
-    void loadIdNameTable(const QString& table, IdNameDictionary& target);
+    // A list's entries (key as decimal text -> name) from its table (TableR2, TableR3 or Shevet); the
+    // rows it cannot show are told (tellUnshownRows) and kept.
+    TextDictionary loadList(const QString& table, int pageCaption);
+    // Writes the list's entries over the rows it shows, in one transaction; other rows stay as stored.
+    void writeList(const QString& table, const TextDictionary& entries);
+    void loadIdNameTable(const QString& table, int pageCaption, IdNameDictionary& target);
+    // Keeps the notice of a list's rows that were read but not shown (one line each), for the user.
+    void tellUnshownRows(int pageCaption, const QString& table, const QStringList& rows);
     void rewriteIdNameTable(const QString& table, const IdNameDictionary& source);
 
     QString iniText(const QString& section, const QString& key) const;
@@ -319,6 +345,8 @@ private:
 
     QString m_sCurrencySign;
     QList<mdlGUI::UserText> m_settingNotices;
+    QHash<QString, QStringList> m_repeatedKeys; // table -> repeatedKeys()
+    SettingsListRows m_shownRows;
     QString m_sMaxAmount;
     QString m_sSignPosition;
 

@@ -596,18 +596,23 @@ TEST_F(AppConfTest, CustomHonoursAreStoredWithTheSeparator)
     EXPECT_EQ(conf->m_oKibuddimCust.keys(), QStringList({ "10001", "10002" }));
     EXPECT_EQ(conf->m_oKibuddimCust.value("10001"), QStringLiteral("Petiha"));
 
+    // The save deletes the row shown under 10001 and adds 10004; the rows not shown (the second
+    // 10001, the one without the separator, the Null) stay, and a restart shows the second 10001.
     conf->m_oKibuddimCust.remove("10001");
     conf->m_oKibuddimCust.add("10004", "Gelila");
     conf->UpdateKibuddim();
-    EXPECT_EQ(rowCount("Shevet"), 2);
+    EXPECT_EQ(rowCount("Shevet"), 5);
     EXPECT_EQ(
         m_database->lookup("Select Name from Shevet order by ShevetID desc")->toString(), "10004" + sep + "Gelila");
     auto restarted = started();
-    EXPECT_EQ(restarted->m_oKibuddimCust, conf->m_oKibuddimCust);
+    EXPECT_EQ(restarted->m_oKibuddimCust.keys(), QStringList({ "10002", "10001", "10004" }));
+    EXPECT_EQ(restarted->m_oKibuddimCust.value("10001"), QStringLiteral("Second"));
 
+    // Emptied in the same run, the list deletes the rows it shows only: the second 10001, which it has
+    // not shown, stays with the others.
     conf->m_oKibuddimCust.clear();
     conf->UpdateKibuddim();
-    EXPECT_EQ(rowCount("Shevet"), 0);
+    EXPECT_EQ(rowCount("Shevet"), 3);
 }
 
 TEST_F(AppConfTest, MailingListsAndRolesComeInIdOrder)
@@ -631,7 +636,9 @@ TEST_F(AppConfTest, MailingListsAndRolesComeInIdOrder)
     auto restarted = started();
     EXPECT_EQ(restarted->m_oElCust.keys(), (QList<int> { 4, 5 }));
     EXPECT_EQ(restarted->m_oElCust.value(5), QStringLiteral("Women"));
-    EXPECT_EQ(restarted->m_oRolesCust.keys(), (QList<int> { 1 }));
+    // The row the list showed under 2 is deleted; the repeat it passed over stays, shown now.
+    EXPECT_EQ(restarted->m_oRolesCust.keys(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(restarted->m_oRolesCust.value(2), QStringLiteral("Twice"));
 }
 
 TEST_F(AppConfTest, AFailedRewriteLeavesTheOldRows)

@@ -46,6 +46,17 @@ QString nextHonourId(const SettingList& honours) { return QString::number(maxKey
 
 int nextFlagId(const SettingList& entries) { return int(maxKey(entries, 1, true) + 1); }
 
+QString nextListId(bool honours, const SettingList& entries, const QStringList& keptKeys)
+{
+    SettingList taken = entries;
+    for (const QString& key : keptKeys)
+        taken.append({ key, QString() });
+    if (honours)
+        return nextHonourId(taken);
+    sortByNumericKey(taken);
+    return QString::number(nextFlagId(taken));
+}
+
 int nextEntityId(const SettingList& entities) { return int(maxKey(entities, 0, false) + 1); }
 
 void sortByNumericKey(SettingList& entries)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -30,6 +31,8 @@ struct AppSettingsDraft
     SettingList roles; // ids 1-30: positions in a member's role flags
     SettingList mailingLists; // ids 1-30: positions in a member's mailing-list flags
     SettingList entities; // sub-types of money transactions (entity type 1)
+    // The ids of stored rows the lists do not show, which a new entry does not take (decimal text).
+    QStringList honoursKeptKeys, rolesKeptKeys, mailingListsKeptKeys;
     QString dbPath;
     // The settings file holds a longer path than a read gives back: dbPath is only its beginning.
     bool dbPathCut = false;
@@ -54,6 +57,9 @@ QString nextHonourId(const SettingList& honours);
 // Id of a new role or mailing list, with the list in ascending id order: the smallest id from 2
 // upward that no entry has after the unbroken run starting at 1; id 1 is never given.
 int nextFlagId(const SettingList& entries);
+// The id of a new entry of a list (custom honours: nextHonourId, else nextFlagId) that neither an
+// entry nor a stored row the list does not show (keptKeys) has. Throws as they do.
+QString nextListId(bool honours, const SettingList& entries, const QStringList& keptKeys);
 // Id of a new entity: the largest id, at least 0, plus one.
 int nextEntityId(const SettingList& entities);
 // The entries in ascending numeric id order.

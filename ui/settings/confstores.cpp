@@ -91,6 +91,9 @@ AppSettingsDraft ConfAppSettingsStore::load()
     draft.honours = fromTexts(m_conf.m_oKibuddimCust);
     draft.mailingLists = fromIds(m_conf.m_oElCust);
     draft.roles = fromIds(m_conf.m_oRolesCust);
+    draft.honoursKeptKeys = m_conf.repeatedKeys(QStringLiteral("Shevet"));
+    draft.mailingListsKeptKeys = m_conf.repeatedKeys(QStringLiteral("TableR2"));
+    draft.rolesKeptKeys = m_conf.repeatedKeys(QStringLiteral("TableR3"));
     EntityTypesDictionary types;
     m_conf.InitializeEntityTypes(types);
     if (const IdNameDictionary* entities = types.find(kLedgerEntityType))
@@ -162,6 +165,7 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
     const TextDictionary honours = m_conf.m_oKibuddimCust;
     const IdNameDictionary mailingLists = m_conf.m_oElCust;
     const IdNameDictionary roles = m_conf.m_oRolesCust;
+    const clsAppConf::SettingsListRows listRows = m_conf.settingsListRows();
     struct Key
     {
         const char* section;
@@ -207,6 +211,7 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
         m_conf.m_oKibuddimCust = honours;
         m_conf.m_oElCust = mailingLists;
         m_conf.m_oRolesCust = roles;
+        m_conf.restoreSettingsListRows(listRows);
         throw;
     }
     db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks order by BankID"));

@@ -581,7 +581,10 @@ void frmAppSettings::onListAdd(ListKind kind)
     }
     QString key;
     try {
-        key = kind == ListKind::Honours ? nextHonourId(copy) : QString::number(nextFlagId(copy));
+        const QStringList& kept = kind == ListKind::Honours ? m_draft.honoursKeptKeys
+            : kind == ListKind::Roles                       ? m_draft.rolesKeptKeys
+                                                            : m_draft.mailingListsKeptKeys;
+        key = nextListId(kind == ListKind::Honours, copy, kept);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kActionFailed, e, QStringLiteral("frmAppSettings: next list key"));
         return;

@@ -386,6 +386,117 @@ TEST_F(ConfStoresTest, AnOkWithoutAChangeLeavesTheFileAndTheTablesAsStored)
     }
 }
 
+// The settings lists hold rows they cannot show: an id that is Null or no whole number, an id a row
+// read before has, an honour row without the separator or with an id that is no number. The start
+// tells each list's such rows in Hebrew, one line a row naming it. The settings command's dialog, with
+// an entry removed (the one whose id a passed-over row repeats) and one added and OK, writes only what
+// changed: every row it did not show, and every row shown and unchanged, stays as stored (its row, its
+// values and their kinds), and the new entry takes an id no kept row has, where the OK deleted every
+// row it did not show.
+TEST_F(ConfStoresTest, RowsAListCannotShowAreToldAndKeptByItsSave)
+{
+    const QString sep = g_sValueSeparator;
+    database->Execute("DELETE FROM TableR3");
+    database->Execute("INSERT INTO TableR3 (lng1, text1) VALUES (1, 'gabbai'), (2, 'hazan '), (2, 'dup'), "
+                      "(NULL, 'x'), (3, '  '), ('abc', 't'), (2.5, 'half'), (5000000000, 'big'), (4, NULL)");
+    database->Execute("INSERT INTO TableR2 (lng1, text1) VALUES (1, 'Newsletter'), (1, 'dup'), (NULL, 'nul'), "
+                      "(2, ' Board ')");
+    database->Execute("INSERT INTO Shevet (Name) VALUES (?), ('garbage no separator'), (NULL), (?), (?), (?)",
+        { "10001" + sep + "Gelila ", "10001" + sep + "dup", "10002" + sep + "Petiha", "1x" + sep + "odd" });
+    conf = started();
+    const auto line = [](int textId, const QString& name, const QString& id) {
+        return mdlGUI::FillSubject(mdlGUI::FillSubject(mdlParashot::GetResString(textId), name, 1), id, 2);
+    };
+    const auto notice = [](int page, const char* table, const QStringList& lines) {
+        return (QStringList { mdlGUI::FillSubject(
+                    mdlGUI::FillSubject(mdlParashot::GetResString(4821), mdlParashot::GetResString(page), 1),
+                    QString::fromLatin1(table), 2) }
+            + lines + QStringList { mdlParashot::GetResString(4825) })
+            .join("\r\n");
+    };
+    const QString empty = mdlParashot::GetResString(4627);
+    QStringList told;
+    for (const mdlGUI::UserText& text : conf->takeSettingNotices())
+        told << text.text();
+    EXPECT_EQ(told,
+        (QStringList {
+            notice(3120, "Shevet",
+                { mdlGUI::FillSubject(mdlParashot::GetResString(4824), "garbage no separator", 1),
+                    mdlGUI::FillSubject(mdlParashot::GetResString(4824), empty, 1), line(4823, "dup", "10001"),
+                    line(4822, "odd", "1x") }),
+            notice(3161, "TableR2", { line(4822, "nul", empty), line(4823, "dup", "1") }),
+            notice(3174, "TableR3",
+                { line(4822, "x", empty), line(4823, "dup", "2"), line(4822, "half", "2.5"),
+                    line(4822, "big", "5000000000"), line(4822, "t", "abc") }),
+        }))
+        << told.join("\n\n").toStdString();
+    EXPECT_EQ(conf->m_oRolesCust.keys(), (QList<int> { 1, 2, 3, 4 }));
+    EXPECT_EQ(conf->m_oElCust.keys(), (QList<int> { 1, 2 }));
+    EXPECT_EQ(conf->m_oKibuddimCust.keys(), (QStringList { "10001", "10002" }));
+
+    // Every row as stored: its row number, and each value as SQL quotes it (its kind shown).
+    const auto rows = [this](const char* table, const char* columns) {
+        QStringList result;
+        db::Recordset all = database->OpenRecordset(
+            QStringLiteral("SELECT rowid || '|' || %1 FROM %2 ORDER BY rowid").arg(columns, table));
+        for (; !all.Eof(); all.MoveNext())
+            result << all.value(0).toString().replace(g_sValueSeparator, "<sep>");
+        return result;
+    };
+    const struct
+    {
+        const char* name;
+        const char* table;
+        const char* columns;
+        std::function<frmAppSettings::ListPage(frmAppSettings&)> page;
+        int removed; // the row of the list the user removes first; -1 none
+        QString gone; // the row the save deletes
+        const char* added; // the row it adds, after every kept row, with %1 for the new entry's name
+        int newName; // the text of a new entry's name
+    } cases[] = {
+        { "roles", "TableR3", "quote(lng1) || '|' || quote(text1)", [](frmAppSettings& d) { return d.roles(); }, 1,
+            "2|2|'hazan '", "10|5|'%1'", 3175 },
+        { "mailing lists", "TableR2", "quote(lng1) || '|' || quote(text1)",
+            [](frmAppSettings& d) { return d.mailingLists(); }, 0, "1|1|'Newsletter'", "5|3|'%1'", 3163 },
+        { "honours", "Shevet", "quote(ShevetID) || '|' || quote(Name)", [](frmAppSettings& d) { return d.honours(); },
+            0, "1|1|'10001<sep>Gelila '", "7|7|'10003<sep>%1'", 3119 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = rows(c.table, c.columns);
+        QStringList shownNames;
+        QString addedName;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    const frmAppSettings::ListPage page = c.page(*dialog);
+                    for (int i = 0; i < page.list->count(); ++i)
+                        shownNames << page.list->item(i)->text();
+                    page.list->setCurrentRow(c.removed);
+                    page.list->currentItem()->setSelected(true);
+                    answers.push_back(mdlGUI::vbYes);
+                    page.remove->click();
+                    page.add->click();
+                    addedName = page.list->currentItem()->text();
+                    dialog->okButton()->click();
+                }
+        });
+        boxes.clear();
+        EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
+        EXPECT_EQ(boxes.size(), 1) << boxes.join("|").toStdString(); // the question before the removal
+        QStringList expected = before;
+        EXPECT_TRUE(expected.removeOne(c.gone)) << c.gone.toStdString();
+        expected << QString::fromUtf8(c.added).arg(mdlParashot::GetResString(c.newName));
+        EXPECT_EQ(rows(c.table, c.columns), expected) << rows(c.table, c.columns).join("\n").toStdString();
+        EXPECT_FALSE(shownNames.isEmpty());
+        EXPECT_FALSE(addedName.isEmpty());
+    }
+    // A restart reads the lists as written, and tells the rows kept.
+    auto restarted = started();
+    EXPECT_EQ(restarted->m_oRolesCust.keys(), (QList<int> { 1, 2, 3, 4, 5 })) << "the kept repeat of 2 shown now";
+    EXPECT_EQ(restarted->takeSettingNotices().size(), 3);
+}
+
 // A box the user changes is written, and only its key: the path read in part stays until the user
 // types another.
 TEST_F(ConfStoresTest, AChangedBoxWritesItsKeyAlone)
@@ -429,4 +540,30 @@ TEST_F(ConfStoresTest, AnUnwritableIniFileLeavesTheTablesAsTheyWere)
     EXPECT_EQ(column("Select BankName from Banks"), QVariantList { "general" });
     EXPECT_EQ(column("Select Count(*) from PaymentTypes where Description='1'"), QVariantList { 0 });
     EXPECT_EQ(conf->m_oBanksCustomNames.value(0).sName, "general");
+}
+
+// A list's save that the settings file's failure rolled back leaves the list to be written over its
+// rows as they still are: the next save renames the stored role and adds one, where it took the
+// rolled-back name as stored and added nothing.
+TEST_F(ConfStoresTest, AListSaveRolledBackIsWrittenAgainByTheNextSave)
+{
+    const SettingList roles { { "1", "renamed" }, { "2", "added" } };
+    {
+        IniFileWrapper missing;
+        missing.Initialize(dir.filePath("gone/Tamrel.ini"), false, true); // cannot be written
+        ConfAppSettingsStore store(*conf, *database, missing, {});
+        AppSettingsDraft draft = store.load();
+        draft.roles = roles;
+        draft.rolesChanged = true;
+        draft.currencySign = "$";
+        EXPECT_ANY_THROW(store.save(draft));
+    }
+    EXPECT_EQ(column("Select quote(lng1) || '|' || quote(text1) from TableR3"), QVariantList { "1|'gabbai'" });
+    ConfAppSettingsStore store(*conf, *database, ini, {});
+    AppSettingsDraft draft = store.load();
+    draft.roles = roles;
+    draft.rolesChanged = true;
+    store.save(draft);
+    EXPECT_EQ(column("Select quote(lng1) || '|' || quote(text1) from TableR3 order by rowid"),
+        (QVariantList { "1|'renamed'", "2|'added'" }));
 }
