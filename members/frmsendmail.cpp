@@ -10,6 +10,7 @@
 #include "platform/win/shell.h"
 #include "ui/controlhelpers.h"
 #include "ui/mirror.h"
+#include "ui/namerows.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -97,8 +98,7 @@ void frmSendMail::setAdressList(const QString& list)
     if (list.isEmpty())
         return;
     const int first = m_Adresses->count();
-    for (const QString& part : list.split(u';'))
-        new QListWidgetItem(part, m_Adresses);
+    mdlGUI::AppendNameRows(m_Adresses, list.split(u';'));
     mdlGUI::SelectMoreItems(m_Adresses, [first](int row) { return row >= first; });
 }
 

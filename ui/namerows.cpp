@@ -38,6 +38,8 @@ public:
             m_longest << *byLength[static_cast<std::size_t>(i)];
     }
 
+    void addNames(const QStringList& names) { setLongest(m_longest + names); }
+
     void addName(const QString& name)
     {
         if (m_longest.size() >= kMeasuredNames) {
@@ -98,6 +100,13 @@ void FillNameRows(QListWidget* list, const QStringList& names, const QList<int>&
     // text, which made filling a long list one item at a time grow with the square of its length.)
     for (int row = 0; row < list->count() && row < ids.size(); ++row)
         list->item(row)->setData(Qt::UserRole, ids[row]);
+}
+
+void AppendNameRows(QListWidget* list, const QStringList& names)
+{
+    if (NameRowsDelegate* rows = nameRows(list))
+        rows->addNames(names);
+    list->addItems(names);
 }
 
 void InsertNameRow(QListWidget* list, int row, const QString& name, int id)

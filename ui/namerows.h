@@ -17,6 +17,10 @@ namespace mdlGUI {
 // every name. ids holds one number a name.
 void FillNameRows(QListWidget* list, const QStringList& names, const QList<int>& ids);
 
+// Appends the names in their order in one insertion, with no numbers, widening the rows to the
+// longest of them.
+void AppendNameRows(QListWidget* list, const QStringList& names);
+
 // Inserts one name with its number at row (appended when row is past the end or negative), widening
 // the rows when it is among the longest names the list has held.
 void InsertNameRow(QListWidget* list, int row, const QString& name, int id);

@@ -3,8 +3,11 @@
 // the spouse candidates) and shown, timed to its first paint. Beside it, the baseline: a plain dialog
 // of the same size with two plain list views, the same relatives and members not in the group read by
 // plain SQLite and given to each view in one string list model, shown and painted. The names the
-// window lists are checked against the baseline's, in their order. Prints the medians of five runs and
-// their ratio.
+// window lists are checked against the baseline's, in their order.
+// Then the members list that the filters, the bulk money dialogs and the receipts dialog fill with
+// every member (mdlGUI::FillMembersList) in a dialog of a filter's size, filled and painted, beside
+// the same names read by plain SQLite into a plain list view. Prints the medians of five runs and
+// their ratios.
 //
 //   bench_grouping [--members=N] [--synagogue=FOLDER]
 //       (FOLDER: a synagogue made by make_synagogue, read and not written, in place of a new one)
@@ -19,6 +22,7 @@
 #include "members/frmgrouping.h"
 #include "platform/win/environment.h"
 #include "platform/win/module.h"
+#include "ui/controlhelpers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,6 +31,7 @@
 #include <QListWidget>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <sqlite3.h>
 
@@ -108,13 +113,14 @@ Shown ours(int head)
     return run;
 }
 
-// The rows of one statement with the head's number bound to ?1, as "family first".
+// The rows of one statement, with the head's number bound to its ?1 where it has one, as "family first".
 QStringList plainNames(sqlite3* db, const char* sql, int head)
 {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
         fail(QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_bind_int(st, 1, head);
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_int(st, 1, head);
     QStringList names;
     const auto text = [st](int column) {
         return QString::fromUtf8(
@@ -157,6 +163,46 @@ Shown baseline(const QString& mainDb, int head)
     return run;
 }
 
+// A filter's list of every member: made, filled and painted.
+Shown membersList()
+{
+    Shown run;
+    QElapsedTimer time;
+    time.start();
+    QDialog dialog;
+    dialog.setFixedSize(420, 480);
+    auto* list = new QListWidget(&dialog);
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    (new QVBoxLayout(&dialog))->addWidget(list);
+    mdlGUI::FillMembersList(*gdbMain, list, nullptr, QString(), false);
+    showPainted(dialog);
+    run.seconds = time.nsecsElapsed() / 1e9;
+    run.available = texts(list);
+    return run;
+}
+
+Shown plainMembersList(const QString& mainDb)
+{
+    Shown run;
+    QElapsedTimer time;
+    time.start();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(mainDb.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(db)));
+    run.available = plainNames(db, "SELECT Family, FirstName FROM Members ORDER BY Family, FirstName", 0);
+    sqlite3_close(db);
+    QDialog dialog;
+    dialog.setFixedSize(420, 480);
+    auto* view = new QListView(&dialog);
+    view->setSelectionMode(QAbstractItemView::MultiSelection);
+    view->setUniformItemSizes(true);
+    view->setModel(new QStringListModel(run.available, view));
+    (new QVBoxLayout(&dialog))->addWidget(view);
+    showPainted(dialog);
+    run.seconds = time.nsecsElapsed() / 1e9;
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,14 +228,20 @@ int main(int argc, char** argv)
         fail(QStringLiteral("cannot open the databases in ") + folder);
     const QString mainDb = folder + QStringLiteral("/db/info1.tmr");
     const int head = familyHead();
-    std::vector<double> opened, plainOpened;
+    std::vector<double> opened, plainOpened, filled, plainFilled;
     for (int i = 0; i < 5; ++i) {
         const Shown o = ours(head);
         opened.push_back(o.seconds);
         const Shown b = baseline(mainDb, head);
         plainOpened.push_back(b.seconds);
+        const Shown list = membersList();
+        filled.push_back(list.seconds);
+        const Shown plainList = plainMembersList(mainDb);
+        plainFilled.push_back(plainList.seconds);
         if (i > 0)
             continue;
+        if (list.available != plainList.available)
+            fail(QStringLiteral("the members list lists other members than the plain read"));
         // The relatives are shown with their relation; the members not in the group by name alone.
         if (o.available != b.available)
             fail(QStringLiteral("the window lists other members not in the group than the plain read"));
@@ -199,11 +251,13 @@ int main(int argc, char** argv)
             gdbMain->lookup(QStringLiteral("Select Count(*) from Members"))->toInt(), head,
             static_cast<long long>(o.linked.size()), static_cast<long long>(o.available.size()));
     }
-    std::printf("%-44s %12s %12s %8s\n", "work (median of 5)", "ours ms", "baseline ms", "ratio");
-    const double ms = median(opened) * 1000, plainMs = median(plainOpened) * 1000;
-    std::printf(
-        "%-44s %12.1f %12.1f %7.2fx\n", "family group window opened, to its first paint", ms, plainMs, ms / plainMs);
-    bench::printFigure("family group window opened, to its first paint", ms, plainMs);
+    std::printf("%-50s %12s %12s %8s\n", "work (median of 5)", "ours ms", "baseline ms", "ratio");
+    const auto line = [](const char* work, double ours, double plain) {
+        std::printf("%-50s %12.1f %12.1f %7.2fx\n", work, ours * 1000, plain * 1000, ours / plain);
+        bench::printFigure(work, ours * 1000, plain * 1000);
+    };
+    line("family group window opened, to its first paint", median(opened), median(plainOpened));
+    line("a filter's list of every member, to its first paint", median(filled), median(plainFilled));
     mdlDB::CloseMainDatabase();
     return 0;
 }

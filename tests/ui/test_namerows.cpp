@@ -78,23 +78,36 @@ TEST_F(NameRows, AFilledListHoldsEveryNameInOrderMeasuringAFew)
     list.setStyle(nullptr);
 }
 
-// A name inserted after the fill stands where it is put with its number, and the rows widen to it.
-TEST_F(NameRows, AnInsertedNameStandsInItsRowAndWidensTheRows)
+// Names inserted or appended after the fill stand where they are put, with their numbers where they
+// have them, and the rows widen to the widest.
+TEST_F(NameRows, NamesAddedAfterTheFillStandInTheirRowsAndWidenTheRows)
 {
-    QListWidget list;
-    list.resize(120, 200);
-    mdlGUI::FillNameRows(&list, { QStringLiteral("Cohen Dan"), QStringLiteral("Levi Ruth") }, { 1, 2 });
     const QString wide = QStringLiteral("Abecassis-Ben-Shimol-Toledano Jacqueline Esther");
-    mdlGUI::InsertNameRow(&list, 0, wide, 3);
-    mdlGUI::InsertNameRow(&list, -1, QStringLiteral("Zakai Moshe"), 4);
-    mdlGUI::InsertNameRow(&list, 99, QStringLiteral("Zakai Noa"), 5);
-    list.show();
-    QApplication::processEvents();
-    EXPECT_EQ(rows(list),
-        (QList<QPair<QString, int>> {
-            { wide, 3 }, { "Cohen Dan", 1 }, { "Levi Ruth", 2 }, { "Zakai Moshe", 4 }, { "Zakai Noa", 5 } }));
-    EXPECT_GE(list.visualItemRect(list.item(4)).width(), list.fontMetrics().horizontalAdvance(wide))
-        << "the rows are as wide as the widest name";
+    const QString wider = QStringLiteral("member.of.the.abecassis.ben.shimol.family@example.org");
+    for (const bool appended : { false, true }) {
+        SCOPED_TRACE(appended ? "appended" : "inserted");
+        QListWidget list;
+        list.resize(120, 200);
+        mdlGUI::FillNameRows(&list, { QStringLiteral("Cohen Dan"), QStringLiteral("Levi Ruth") }, { 1, 2 });
+        QList<QPair<QString, int>> expected { { "Cohen Dan", 1 }, { "Levi Ruth", 2 } };
+        QString widest = wide;
+        if (appended) {
+            mdlGUI::AppendNameRows(&list, { wide, QStringLiteral("a@example.org"), wider });
+            expected += { { wide, 0 }, { "a@example.org", 0 }, { wider, 0 } };
+            widest = wider;
+        } else {
+            mdlGUI::InsertNameRow(&list, 0, wide, 3);
+            mdlGUI::InsertNameRow(&list, -1, QStringLiteral("Zakai Moshe"), 4);
+            mdlGUI::InsertNameRow(&list, 99, QStringLiteral("Zakai Noa"), 5);
+            expected
+                = { { wide, 3 }, { "Cohen Dan", 1 }, { "Levi Ruth", 2 }, { "Zakai Moshe", 4 }, { "Zakai Noa", 5 } };
+        }
+        list.show();
+        QApplication::processEvents();
+        EXPECT_EQ(rows(list), expected);
+        EXPECT_GE(list.visualItemRect(list.item(1)).width(), list.fontMetrics().horizontalAdvance(widest))
+            << "the rows are as wide as the widest name";
+    }
 }
 
 // A list whose owner gave it a delegate of its own keeps it.
