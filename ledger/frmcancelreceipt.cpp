@@ -8,6 +8,7 @@
 #include "core/vberror.h"
 #include "ledger/receipts.h"
 #include "platform/win/plaintext.h"
+#include "ui/namerows.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,10 +57,14 @@ frmCancelReceipt::frmCancelReceipt(db::Database& database, QWidget* parent)
 
     OKButton->setEnabled(false);
     try {
+        QStringList numbers;
         for (const auto& [number, name] : ledger::cancellableReceipts(m_db)) {
-            lstIDS->addItem(number);
+            numbers << number;
             m_names.insert(number, name);
         }
+        // Every printed row's number (hundreds of thousands in a large synagogue) goes into the list in
+        // one insertion, as rows of one size, where each was inserted and measured apart.
+        mdlGUI::AppendNameRows(lstIDS, numbers);
         OKButton->setEnabled(lstIDS->count() > 0);
     } catch (const std::exception& e) {
         mdlGUI::ShowFailure(kListNotLoaded, e, QStringLiteral("frmCancelReceipt: receipts"));

@@ -1116,8 +1116,12 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 0,
         QStringLiteral("000000007"));
+    addMoney(dan, TransactionType::MemPayment, 40, QDateTime(QDate(2024, 3, 1), QTime()), false, 0,
+        QStringLiteral("000000008"));
     frmCancelReceipt cancel(*gdbMain);
-    ASSERT_EQ(cancel.lstIDS->count(), 1);
+    ASSERT_EQ(cancel.lstIDS->count(), 2);
+    EXPECT_EQ(cancel.lstIDS->item(0)->text(), QStringLiteral("000000007"));
+    EXPECT_EQ(cancel.lstIDS->item(1)->text(), QStringLiteral("000000008"));
     QTest::mouseClick(cancel.OKButton, Qt::LeftButton); // nothing chosen: nothing happens
     EXPECT_FALSE(cancel.IsChanged);
     cancel.lstIDS->setCurrentRow(0);
