@@ -17,9 +17,12 @@ namespace mdlGUI {
 namespace {
 
 constexpr int kTooLongForField = 3996;
+constexpr int kEditedTooLong = 4801;
 constexpr int kTitle = 11;
 // The box property that keeps the text ShowBuiltText put into the box.
 constexpr const char* kBuiltText = "tamrelBuiltText";
+// The box property that keeps the stored text ShowStoredText put into the box.
+constexpr const char* kStoredText = "tamrelStoredText";
 
 // The caption without the colon or the keyboard mark a label may carry.
 QString bareCaption(QString caption)
@@ -67,6 +70,8 @@ public:
     }
 
     int size() const { return m_size; }
+    // The field's name as the box's caption shows it now, or as it was given.
+    QString caption() const { return m_caption ? m_caption->text() : m_fieldName; }
 
     State validate(QString& text, int& pos) const override
     {
@@ -121,7 +126,7 @@ private:
 
     void tell()
     {
-        const QString text = ColumnLimitText(m_caption ? m_caption->text() : m_fieldName, m_size);
+        const QString text = ColumnLimitText(caption(), m_size);
         QTimer::singleShot(0, m_box, [text] { MsgBoxEx(text, MsgBoxRtlFlags(vbOKOnly), mdlParashot::T(kTitle)); });
     }
 
@@ -170,6 +175,27 @@ void ShowStoredText(QLineEdit* box, const QString& text)
     const int size = limit ? limit->size() : box->maxLength();
     box->setMaxLength(std::max(size, int(text.size())));
     box->setText(text);
+    box->setProperty(kStoredText, text);
+}
+
+bool RefuseOverlongEdits(std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes) {
+        const ColumnLimit* limit = box ? columnLimitOf(box) : nullptr;
+        if (!limit || box->text().size() <= limit->size())
+            continue;
+        // A stored text left as it was shown is kept whole.
+        const QVariant stored = box->property(kStoredText);
+        if (stored.isValid() && box->text() == stored.toString())
+            continue;
+        const QString caption = limit->caption();
+        MsgBoxEx(FillSubject(FillSubject(mdlParashot::T(kEditedTooLong), bareCaption(caption), 1),
+                     QString::number(limit->size()), 2),
+            MsgBoxRtlFlags(vbOKOnly), mdlParashot::T(kTitle));
+        box->setFocus();
+        return true;
+    }
+    return false;
 }
 
 void ShowBuiltText(QLineEdit* box, const QString& text)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QLabel;
 class QLineEdit;
 
@@ -31,6 +33,12 @@ void ShowStoredText(QLineEdit* box, const QString& text);
 void ShowBuiltText(QLineEdit* box, const QString& text);
 // The box's text as the user gave it: empty while the box shows the text ShowBuiltText put there.
 QString TypedText(const QLineEdit* box);
+
+// Before a save: the first of the boxes whose text is longer than its column's size (LimitToColumn)
+// and is not the stored text ShowStoredText put there as it was shown (an edited stored text still
+// too long) is told in the UI language, naming its field and the size, and takes the focus; true
+// then, and the caller saves nothing. A stored text left as it was shown passes, to be kept whole.
+bool RefuseOverlongEdits(std::initializer_list<QLineEdit*> boxes);
 
 // The message that LimitToColumn shows for a field and its size.
 QString ColumnLimitText(const QString& fieldName, int size);

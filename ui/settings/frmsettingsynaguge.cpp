@@ -237,6 +237,10 @@ void frmSettingSynaguge::onDelete()
 
 void frmSettingSynaguge::onSave()
 {
+    // An edited text still longer than its column is told naming its box and the size, before the
+    // database would refuse it.
+    if (mdlGUI::RefuseOverlongEdits({ m_txtAmotaName, m_txtAmotaNumber, m_txtMalkarNumber, m_txtTel, m_txtFax }))
+        return;
     try {
         SynagogueDetails details;
         details.amotaName = m_txtAmotaName->text();

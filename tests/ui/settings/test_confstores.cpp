@@ -23,8 +23,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -288,6 +290,51 @@ TEST_F(ConfStoresTest, SynagogueDetailsStoreWhatTheUserTypesUnderTheUsersLocale)
                 c.expected);
         }
     }
+}
+
+// A stored text longer than its column (written by another program), edited but still too long, is
+// refused on save by the dialog in the UI language, naming the box's caption and the column's size,
+// without the database's English words; nothing is stored and the dialog stays open with the box in
+// focus. Shortened to fit, it is stored. Left as shown, it is kept whole.
+TEST_F(ConfStoresTest, AnEditedTextStillTooLongForItsColumnIsToldByItsCaptionAndSize)
+{
+    gblnRTL = true;
+    const QString longText(60, QChar('7'));
+    database->Execute("DELETE FROM SynagogueInfo");
+    database->Execute(QStringLiteral("INSERT INTO SynagogueInfo (Logo, AmotaID) VALUES (NULL, '%1')").arg(longText));
+    const auto stored = [this] { return column("SELECT AmotaID FROM SynagogueInfo").value(0).toString(); };
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<frmSettingSynaguge*>(w); dialog && dialog->isVisible()) {
+                QLineEdit* box = dialog->amotaNumberBox();
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_End);
+                QTest::keyClick(box, Qt::Key_Backspace);
+                ASSERT_EQ(box->text().size(), 59);
+                // Save takes the focus as a press on it does.
+                dialog->saveButton()->setFocus();
+                dialog->saveButton()->click();
+                stayedOpen = dialog->isVisible();
+                EXPECT_EQ(dialog->focusWidget(), box);
+                // Shortened to fit, by keys.
+                for (int i = 0; i < 9; ++i)
+                    QTest::keyClick(box, Qt::Key_Backspace);
+                dialog->saveButton()->click();
+                if (dialog->isVisible())
+                    dialog->reject();
+            }
+    });
+    settingsdialogs::ShowSynagogueDetails(*conf, *database, nullptr);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
+    const QString expected
+        = mdlGUI::FillSubject(mdlGUI::FillSubject(mdlParashot::GetResString(4801), mdlParashot::GetResString(1753), 1),
+            QStringLiteral("50"), 2);
+    EXPECT_EQ(boxes[0], expected);
+    EXPECT_FALSE(boxes[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << boxes[0].toStdString();
+    screenshotMessage(boxes[0], styles[0], titles[0], QStringLiteral("synagogue-details-edited-text-too-long"));
+    EXPECT_EQ(stored(), QString(50, QChar('7')));
 }
 
 TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
