@@ -203,18 +203,8 @@ void clsAppConf::LoadTblColumnsSel()
         bool useDefaults = grid.shown->isEmpty();
         for (const auto& [key, list] : { std::pair { shownKey, grid.shown }, std::pair { hiddenKey, grid.hidden } }) {
             if (!useDefaults && !unknownItems(*list, nullptr).isEmpty()) {
-                const QString stored = iniText(kTblSelected, key);
-                logMalformed(kTblSelected, key, stored, QStringLiteral("the default columns"));
-                // Told as every setting the program cannot read is; the stored choice stays in the file
-                // until the user chooses the columns.
-                QString told = mdlParashot::GetResString(kUnreadColumnChoice);
-                if (told.isEmpty())
-                    told = QStringLiteral(
-                        "%%%2 %%%1 = %%%3 is no list of column numbers; the default columns are shown");
-                const QString subjects[] = { key, kTblSelected, stored };
-                for (int n = 1; n <= 3; ++n)
-                    told = mdlGUI::FillSubject(told, subjects[n - 1], n);
-                m_settingNotices.append(mdlGUI::UserText::composed(told));
+                // The stored choice stays in the file until the user chooses the columns.
+                tellUnreadColumnChoice(kTblSelected, key);
                 useDefaults = true;
             }
         }
@@ -223,6 +213,20 @@ void clsAppConf::LoadTblColumnsSel()
             *grid.hidden = defaultList(hiddenKey);
         }
     }
+}
+
+void clsAppConf::tellUnreadColumnChoice(const QString& section, const QString& key)
+{
+    const QString stored = iniText(section, key);
+    logMalformed(section, key, stored, QStringLiteral("the default columns"));
+    // Told as every setting the program cannot read is.
+    QString told = mdlParashot::GetResString(kUnreadColumnChoice);
+    if (told.isEmpty())
+        told = QStringLiteral("%%%2 %%%1 = %%%3 is no list of column numbers; the default columns are shown");
+    const QString subjects[] = { key, section, stored };
+    for (int n = 1; n <= 3; ++n)
+        told = n == 3 ? mdlGUI::FillStoredValue(told, stored, n) : mdlGUI::FillSubject(told, subjects[n - 1], n);
+    m_settingNotices.append(mdlGUI::UserText::composed(told));
 }
 
 void clsAppConf::SaveTblColumnsSel(int tableType)

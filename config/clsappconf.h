@@ -315,6 +315,9 @@ private:
     // missing, malformed or out of its range. The last two are logged and kept for the user (notices).
     int iniNumber(numericsettings::NumericSettingIndex setting);
     ColumnList iniColumnList(const QString& section, const QString& key) const;
+    // Logs and keeps for the user the notice of a stored column choice that cannot be read (UI text
+    // 4761, naming the key, its section and what it holds).
+    void tellUnreadColumnChoice(const QString& section, const QString& key);
     // A report option as written (text) and as the reports and its dialog take it (meaning).
     struct StoredOption
     {

@@ -32,14 +32,16 @@ std::optional<int> wholeNumber(const QString& text)
 // A text of the language library with its subjects filled in, or, without the library, the English
 // words that still tell the log what was refused. The range (subject rangeAt) is a phrase of the
 // language library whose numbers are isolated already: it goes in as it is, so that no number is
-// isolated twice (a minus shown after its digits).
-QString told(int textId, const QStringList& subjects, const char* english, int rangeAt = 0)
+// isolated twice (a minus shown after its digits). The stored text (subject storedAt) is shown letter
+// for letter, left to right.
+QString told(int textId, const QStringList& subjects, const char* english, int rangeAt = 0, int storedAt = 0)
 {
     QString text = mdlParashot::GetResString(textId);
     if (text.isEmpty())
         text = QString::fromLatin1(english);
     for (int n = 1; n <= subjects.size(); ++n)
         text = n == rangeAt ? mdlGUI::FillTemplate(text, subjects[n - 1], n)
+            : n == storedAt ? mdlGUI::FillStoredValue(text, subjects[n - 1], n)
                             : mdlGUI::FillSubject(text, subjects[n - 1], n);
     return text;
 }
@@ -68,12 +70,12 @@ int numericSettingValue(NumericSettingIndex index, const QString& text, QString*
         const QString fallback = QString::number(setting.fallback);
         if (setting.inUserRegistry)
             *notice = told(kRefusedPlacement, { key, text, range },
-                "%%%1 = %%%2 is not %%%3; the window takes its own place and size", 3);
+                "%%%1 = %%%2 is not %%%3; the window takes its own place and size", 3, 2);
         else
             *notice = setting.inDatabase ? told(kRefusedStoredSetting, { key, what, section, text, range, fallback },
-                          "%%%3 %%%1 (%%%2) = %%%4 is not %%%5; %%%6 is used", 5)
+                          "%%%3 %%%1 (%%%2) = %%%4 is not %%%5; %%%6 is used", 5, 4)
                                          : told(kRefusedSetting, { key, section, text, range, fallback },
-                                             "[%%%2] %%%1 = %%%3 is not %%%4; %%%5 is used", 4);
+                                             "[%%%2] %%%1 = %%%3 is not %%%4; %%%5 is used", 4, 3);
     }
     return setting.fallback;
 }

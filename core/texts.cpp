@@ -98,6 +98,24 @@ QString IsolatedPath(const QString& path)
     return isolated;
 }
 
+QString IsolatedStoredValue(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    // Marks inside the isolate: the message box's layout keeps a value's first and last character in
+    // their places only beside a strong letter.
+    QString isolated = platform::win::leftToRightName(value);
+    constexpr QChar kLrm(0x200E);
+    isolated.insert(isolated.size() - 1, kLrm);
+    isolated.insert(1, kLrm);
+    return isolated;
+}
+
+QString FillStoredValue(const QString& text, const QString& value, int n)
+{
+    return FillTemplate(text, IsolatedStoredValue(value), n);
+}
+
 QString FillSubject(const QString& text, const QString& subject, int n)
 {
     return FillTemplate(text, IsolatedSubject(subject), n);

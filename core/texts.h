@@ -33,10 +33,17 @@ QString IsolatedSubject(const QString& subject);
 // isolated inside it, so that "/tmp/db/info1.tmr" keeps its first slash and its folders in their
 // order inside a Hebrew sentence.
 QString IsolatedPath(const QString& path);
+// A stored value of a setting as a notice shows it, letter for letter as stored: read left to right as
+// one piece whatever it holds (U+2066 ... U+2069, with a left-to-right mark at each end inside, its
+// right-to-left words isolated inside it), so that "0, 1,2" does not read "1,2 ,0" in a Hebrew
+// sentence. An empty value stays empty.
+QString IsolatedStoredValue(const QString& value);
 // The one place that puts subjects into messages: every "%%%<n>" of text replaced by the subject
 // (IsolatedSubject) or the path (IsolatedPath).
 QString FillSubject(const QString& text, const QString& subject, int n);
 QString FillPath(const QString& text, const QString& path, int n);
+// Every "%%%<n>" of text replaced by a setting's stored value (IsolatedStoredValue).
+QString FillStoredValue(const QString& text, const QString& value, int n);
 // text with every occurrence of ch written twice.
 QString DoubleChar(const QString& text, const QString& ch);
 // Every line feed becomes CR LF (forFormula false), or closes a report-formula string literal and

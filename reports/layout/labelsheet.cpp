@@ -100,7 +100,8 @@ double labelSheetValue(const LabelSheetSetting& setting, const QString& text, QS
             told = QStringLiteral("ReportCustomization %%%1 = %%%2 is outside %%%3 .. %%%4; %%%5 is used");
         // Each number and the setting's name keep their own reading order (a minus before its digits).
         for (int n = 1; n <= 5; ++n)
-            told = mdlGUI::FillSubject(told, values[n - 1], n);
+            told = n == 2 ? mdlGUI::FillStoredValue(told, values[n - 1], n)
+                          : mdlGUI::FillSubject(told, values[n - 1], n);
         *notice = told;
     }
     return setting.fallback;

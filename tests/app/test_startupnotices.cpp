@@ -263,7 +263,7 @@ TEST_F(StartupNotices, SettingsOutsideTheirRangeAreToldAndTheirDefaultsUsed)
 {
     writeIni("[General]\nfontsizedelta='100000'\nrepfontsizedelta='100000'\ncharSet='177'\n"
              "[CurrencySettings]\nSignPosition='7'\n[ReportCustomization]\nCohanimNum='2'\nPageSize='3'\n"
-             "[Installation]\nLanguageCode='HEB'\n");
+             "[Installation]\nLanguageCode='HEB'\n[TblSelectedCol]\nMembersSel='0, 1,\xd7\x91,30'\n");
     ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/bin/Kadrix.so", path("prog/bin/Kadrix.so")));
     for (const char* database : { "db/info1.tmr", "db/info2.tmr" })
         ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/" + QString::fromLatin1(database), path("prog/") + database));
@@ -282,6 +282,7 @@ TEST_F(StartupNotices, SettingsOutsideTheirRangeAreToldAndTheirDefaultsUsed)
             range, QString::number(fallback) };
         for (int n = 1; n <= 5; ++n) // the range as it is: its numbers are isolated inside it
             text = n == 4 ? mdlGUI::FillTemplate(text, subjects[n - 1], n)
+                : n == 3  ? mdlGUI::FillStoredValue(text, subjects[n - 1], n)
                           : mdlGUI::FillSubject(text, subjects[n - 1], n);
         return text;
     };
@@ -310,6 +311,19 @@ TEST_F(StartupNotices, SettingsOutsideTheirRangeAreToldAndTheirDefaultsUsed)
         box.show();
         EXPECT_EQ(testsupport::numbersAsShown(box), QStringList({ "100000", "-4", "12", "0" }));
         screenshotMessage(told[0], m_boxes.styles[shown], m_boxes.titles[shown], "setting-outside-its-range");
+    }
+    // A stored text of blanks, commas and a Hebrew letter reads in its own order, as stored, inside the
+    // Hebrew notice (read right to left, its numbers stood in the reverse order).
+    const auto columns = std::find_if(m_boxes.prompts.begin(), m_boxes.prompts.end(),
+        [](const QString& prompt) { return prompt.contains(QLatin1String("MembersSel")); });
+    ASSERT_NE(columns, m_boxes.prompts.end()) << m_boxes.prompts.join(u'\n').toStdString();
+    {
+        const qsizetype shown = columns - m_boxes.prompts.begin();
+        QMessageBox box;
+        platform::win::setUpMessageBox(box, *columns, m_boxes.styles[shown], m_boxes.titles[shown]);
+        box.show();
+        EXPECT_EQ(testsupport::pieceAsShown(box, QStringLiteral("0, 1,\u05D1,30")), QStringLiteral("0,1,\u05D1,30"));
+        screenshotMessage(*columns, m_boxes.styles[shown], m_boxes.titles[shown], "column-choice-not-read");
     }
     mdlMain::resetForTests();
     gblnRTL = false;

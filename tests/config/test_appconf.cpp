@@ -369,7 +369,7 @@ TEST_F(AppConfTest, AnUnreadableColumnChoiceIsToldAndKept)
     ASSERT_EQ(notices.size(), 1);
     const QString told = notices[0].text();
     EXPECT_TRUE(told.contains(QLatin1String("MembersSel"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(mdlGUI::IsolatedSubject(QStringLiteral("0, 1,2,02,99,3")))) << told.toStdString();
+    EXPECT_TRUE(told.contains(mdlGUI::IsolatedStoredValue(QStringLiteral("0, 1,2,02,99,3")))) << told.toStdString();
     QFile after(m_iniPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), stored);

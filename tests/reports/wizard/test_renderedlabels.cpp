@@ -226,9 +226,12 @@ TEST_F(RenderedLabels, ASettingNoSheetCanHoldIsRefusedAndItsDefaultUsed)
         ASSERT_FALSE(report.pdf.empty());
         EXPECT_EQ(placed(report).join(u'\n').toStdString(), standardWords.join(u'\n').toStdString());
         QString notice = GetResString(4164);
+        // The stored text as a notice shows a stored value (left to right, letter for letter).
         for (const auto& [n, value] :
             { std::pair { 1, c.key }, { 2, c.stored }, { 3, c.minimum }, { 4, c.maximum }, { 5, c.fallback } })
-            notice = mdlGUI::FillTemplate(notice, isolated(QString::fromLatin1(value)), n);
+            notice = mdlGUI::FillTemplate(notice,
+                n == 2 ? mdlGUI::IsolatedStoredValue(QString::fromLatin1(value)) : isolated(QString::fromLatin1(value)),
+                n);
         EXPECT_EQ(report.told.join(u'\n').toStdString(), notice.toStdString());
         if (&c == cases) {
             // The notice as the window that ran the report shows it.
