@@ -35,6 +35,7 @@ const QString kTblSelected = QStringLiteral("TblSelectedCol");
 const QString kTblSelectedDefaults = QStringLiteral("TblSelectedColDefaults");
 // A stored column choice that is no list of column numbers: shown as the defaults, told.
 constexpr int kUnreadColumnChoice = 4761;
+constexpr int kUnreadReportColumnChoice = 4802;
 // The keys of the candidate counts of the turn groups 0-3.
 constexpr const char* kCandidateCountKeys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
 
@@ -204,7 +205,8 @@ void clsAppConf::LoadTblColumnsSel()
         for (const auto& [key, list] : { std::pair { shownKey, grid.shown }, std::pair { hiddenKey, grid.hidden } }) {
             if (!useDefaults && !unknownItems(*list, nullptr).isEmpty()) {
                 // The stored choice stays in the file until the user chooses the columns.
-                tellUnreadColumnChoice(kTblSelected, key);
+                tellUnreadColumnChoice(kTblSelected, key, kUnreadColumnChoice,
+                    "%%%2 %%%1 = %%%3 is no list of column numbers; the default columns are shown");
                 useDefaults = true;
             }
         }
@@ -215,14 +217,14 @@ void clsAppConf::LoadTblColumnsSel()
     }
 }
 
-void clsAppConf::tellUnreadColumnChoice(const QString& section, const QString& key)
+void clsAppConf::tellUnreadColumnChoice(const QString& section, const QString& key, int textId, const char* english)
 {
     const QString stored = iniText(section, key);
     logMalformed(section, key, stored, QStringLiteral("the default columns"));
     // Told as every setting the program cannot read is.
-    QString told = mdlParashot::GetResString(kUnreadColumnChoice);
+    QString told = mdlParashot::GetResString(textId);
     if (told.isEmpty())
-        told = QStringLiteral("%%%2 %%%1 = %%%3 is no list of column numbers; the default columns are shown");
+        told = QString::fromLatin1(english);
     const QString subjects[] = { key, section, stored };
     for (int n = 1; n <= 3; ++n)
         told = n == 3 ? mdlGUI::FillStoredValue(told, stored, n) : mdlGUI::FillSubject(told, subjects[n - 1], n);
@@ -296,7 +298,10 @@ void clsAppConf::LoadRepColumnsSel()
         }
         auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelected, key));
         if (!list->isEmpty() && !unknownItems(*list, &reportcatalog::reportColumns(type)).isEmpty()) {
-            logMalformed(kRepSelected, key, list->toText(), QStringLiteral("the default columns"));
+            // The wizard shows the default columns; its next run of the type writes the columns chosen.
+            tellUnreadColumnChoice(kRepSelected, key, kUnreadReportColumnChoice,
+                "%%%2 %%%1 = %%%3 is no list of column numbers; the wizard shows the default columns and "
+                "the report's next run stores the columns chosen");
             list->clear();
         }
         if (list->isEmpty())

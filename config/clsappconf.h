@@ -316,8 +316,9 @@ private:
     int iniNumber(numericsettings::NumericSettingIndex setting);
     ColumnList iniColumnList(const QString& section, const QString& key) const;
     // Logs and keeps for the user the notice of a stored column choice that cannot be read (UI text
-    // 4761, naming the key, its section and what it holds).
-    void tellUnreadColumnChoice(const QString& section, const QString& key);
+    // textId, or the English words without the language library, naming the key, its section and what
+    // it holds).
+    void tellUnreadColumnChoice(const QString& section, const QString& key, int textId, const char* english);
     // A report option as written (text) and as the reports and its dialog take it (meaning).
     struct StoredOption
     {

@@ -375,6 +375,31 @@ TEST_F(AppConfTest, AnUnreadableColumnChoiceIsToldAndKept)
     EXPECT_EQ(after.readAll(), stored);
 }
 
+// A report's stored column choice the program cannot read (an item with a blank, a letter, a column the
+// report does not have) is told at start as the grid's is, naming the key, its section and what it
+// holds, and that the report's next run stores the columns chosen; the wizard shows the default columns,
+// and reading writes nothing.
+TEST_F(AppConfTest, AnUnreadableReportColumnChoiceIsToldAndKept)
+{
+    const QByteArray stored = "[RepSelectedColDefaults]\nMembersSel='1,2'\n"
+                              "[RepSelectedCol]\nMembersSel='0, 1,x,99'\nAccountancySel='1,2'\n";
+    writeIni(stored);
+    auto conf = started();
+    bool defaults = false;
+    EXPECT_EQ(conf->GetReportColSelection(ReportType::Members, defaults)->keys(), QStringList({ "1", "2" }));
+    const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+    ASSERT_EQ(notices.size(), 1);
+    const QString told = notices[0].text();
+    for (const char* named : { "MembersSel", "RepSelectedCol" })
+        EXPECT_TRUE(told.contains(QLatin1String(named))) << told.toStdString();
+    EXPECT_TRUE(told.contains(mdlGUI::IsolatedStoredValue(QStringLiteral("0, 1,x,99")))) << told.toStdString();
+    // What follows for a report: its next run stores the columns chosen (no chooser keeps the stored text).
+    EXPECT_TRUE(told.contains(QLatin1String("the report's next run stores the columns chosen"))) << told.toStdString();
+    QFile after(m_iniPath);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), stored);
+}
+
 TEST_F(AppConfTest, ReportColumnLists)
 {
     writeIni("[RepSelectedColDefaults]\n"
