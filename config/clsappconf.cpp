@@ -147,7 +147,7 @@ void clsAppConf::storeSettings(
     m_iniFile.storeValues(section, values, what);
 }
 
-int clsAppConf::iniNumber(numericsettings::NumericSettingIndex setting)
+int clsAppConf::iniNumber(numericsettings::NumericSettingIndex setting, bool* refused)
 {
     const numericsettings::NumericSetting& row = numericsettings::kNumericSettingTable[setting];
     const QString section = QString::fromLatin1(row.section);
@@ -155,6 +155,8 @@ int clsAppConf::iniNumber(numericsettings::NumericSettingIndex setting)
     const QString text = iniText(section, key);
     QString notice;
     const int value = numericsettings::numericSettingValue(setting, text, &notice);
+    if (refused)
+        *refused = !notice.isEmpty();
     if (!notice.isEmpty()) {
         logMalformed(section, key, text, QString::number(value));
         m_settingNotices.append(mdlGUI::UserText::composed(notice));
@@ -456,36 +458,29 @@ void clsAppConf::LoadReportCustomizations()
 {
     m_ePersAccTitleOption = iniNumber(numericsettings::kPersAccTitleOption);
 
-    const QString hideKey = QStringLiteral("PersAccountancy_HideSubtotals");
-    const QString hide = iniText(kCustomization, hideKey);
-    if (!hide.trimmed().isEmpty()) {
-        try {
-            m_bPersAccHideSubtotals = vb::CBool(hide);
-        } catch (const VbError&) {
-            logMalformed(kCustomization, hideKey, hide, m_bPersAccHideSubtotals ? "True" : "False");
-        }
-    }
-
+    // The flags: a value outside its setting's range is told and its default used; one inside it is
+    // read as the reports have always read it.
+    bool refused = false;
+    m_bPersAccHideSubtotals = iniNumber(numericsettings::kPersAccHideSubtotals) != 0;
+    iniNumber(numericsettings::kPersAccHideWebLink, &refused);
     m_bPersAccHideWebLink
-        = iniText(kCustomization, QStringLiteral("PersAccountancy_HideWebLink")).trimmed() == QLatin1String("1");
+        = !refused && iniText(kCustomization, QStringLiteral("PersAccountancy_HideWebLink")).trimmed() == u"1";
+    iniNumber(numericsettings::kIsraelHolidays, &refused);
     const QString holidays = iniText(kGeneral, QStringLiteral("IsraelHolidays")).trimmed();
-    m_bShowIsraelStateHolidays = !(vb::IsNumeric(holidays) && std::trunc(vb::CDbl(holidays)) == 0);
-
-    const QString yorzKey = QStringLiteral("AliayPret_YorziteOption");
-    const QString yorz = iniText(kCustomization, yorzKey);
-    m_bAliaPretYorzTillSaturday = false;
-    if (vb::IsNumeric(yorz))
-        m_bAliaPretYorzTillSaturday = vb::CDbl(yorz) != 0;
-    else if (!yorz.trimmed().isEmpty())
-        logMalformed(kCustomization, yorzKey, yorz, QStringLiteral("0"));
+    m_bShowIsraelStateHolidays = refused || !(vb::IsNumeric(holidays) && std::trunc(vb::CDbl(holidays)) == 0);
+    iniNumber(numericsettings::kAliaPretYorziteOption, &refused);
+    const QString yorz = iniText(kCustomization, QStringLiteral("AliayPret_YorziteOption"));
+    m_bAliaPretYorzTillSaturday = !refused && vb::IsNumeric(yorz) && vb::CDbl(yorz) != 0;
 
     m_eAliaPretBirthdayOption = iniNumber(numericsettings::kAliaPretBirthdayOption);
     m_sAliaPretRelativesList = iniText(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"));
     m_eYearlyParBirthdayOption = iniNumber(numericsettings::kYearlyParBirthdayOption);
     m_sYearlyParRelativesList = iniText(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"));
-    // Read where they are used (the wizard, the receipts dialog); judged here once, to be told.
-    for (const auto setting :
-        { numericsettings::kPageSize, numericsettings::kSelReceiptsType, numericsettings::kSelHalfPage })
+    // The paper and the receipts' settings are read where they are used (the wizard, the receipts
+    // dialog), the installation's flags at start before the texts that tell them are loaded (by the
+    // same rule, yesNoSetting): judged here once, to be told.
+    for (const auto setting : { numericsettings::kPageSize, numericsettings::kSelReceiptsType,
+             numericsettings::kSelHalfPage, numericsettings::kInIsrael, numericsettings::kWomenIncluded })
         iniNumber(setting);
 
     // What the options mean as read: a dialog's OK writes only an option the user changed from it.

@@ -137,8 +137,8 @@ public:
     OrderedMap<QString, GridSortMemory> m_oGridsLastColumnOrder; // grid layout key -> last sort column
     TextDictionary m_oSynagogueSettings; // organisation details and identity texts
 
-    // INI General IsraelHolidays: the reports show Israel's state holidays unless it is a number whose
-    // whole part is 0.
+    // INI General IsraelHolidays: the reports show Israel's state holidays unless it is a number of its
+    // range (-1 to 1) whose whole part is 0.
     bool m_bShowIsraelStateHolidays = true;
 
     // --- Skin (INI General usestyle / usestyleini) ---
@@ -313,7 +313,8 @@ private:
         const QString& section, std::initializer_list<std::pair<QString, QString>> values, const char* what);
     // The setting's value (config/numericsettings.h): its whole number, or its default when it is
     // missing, malformed or out of its range. The last two are logged and kept for the user (notices).
-    int iniNumber(numericsettings::NumericSettingIndex setting);
+    // refused, when given, is set when the stored text was told.
+    int iniNumber(numericsettings::NumericSettingIndex setting, bool* refused = nullptr);
     ColumnList iniColumnList(const QString& section, const QString& key) const;
     // Logs and keeps for the user the notice of a stored column choice that cannot be read (UI text
     // textId, or the English words without the language library, naming the key, its section and what

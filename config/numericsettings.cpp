@@ -1,5 +1,6 @@
 #include "config/numericsettings.h"
 
+#include "core/inifilewrapper.h"
 #include "core/texts.h"
 #include "core/vbconv.h"
 #include "core/vberror.h"
@@ -15,6 +16,7 @@ constexpr int kRefusedStoredSetting = 4622;
 constexpr int kRange = 4623;
 constexpr int kChoiceOfTwo = 4624;
 constexpr int kRefusedPlacement = 4629;
+constexpr int kYesNo = 4800;
 
 // The stored text as the program reads a number, rounded to a whole one; none when it is no number or
 // too large for one.
@@ -55,19 +57,24 @@ int numericSettingValue(NumericSettingIndex index, const QString& text, QString*
         notice->clear();
     if (text.trimmed().isEmpty())
         return setting.fallback;
-    const std::optional<int> value = wholeNumber(text);
-    if (value
-        && (setting.endsOnly ? (*value == setting.minimum || *value == setting.maximum)
-                             : (*value >= setting.minimum && *value <= setting.maximum)))
+    if (setting.yesNo) {
+        if (const std::optional<bool> yes = yesNoSetting(text))
+            return *yes ? -1 : 0;
+    } else if (const std::optional<int> value = wholeNumber(text); value
+               && (setting.endsOnly ? (*value == setting.minimum || *value == setting.maximum)
+                                    : (*value >= setting.minimum && *value <= setting.maximum))) {
         return *value;
+    }
     if (notice) {
         const QString minimum = QString::number(setting.minimum);
         const QString maximum = QString::number(setting.maximum);
-        const QString range = setting.endsOnly ? told(kChoiceOfTwo, { minimum, maximum }, "%%%1 or %%%2")
-                                               : told(kRange, { minimum, maximum }, "%%%1 .. %%%2");
+        const QString range = setting.yesNo ? told(kYesNo, { minimum, maximum }, "True, False or %%%1 .. %%%2")
+            : setting.endsOnly              ? told(kChoiceOfTwo, { minimum, maximum }, "%%%1 or %%%2")
+                                            : told(kRange, { minimum, maximum }, "%%%1 .. %%%2");
         const QString key = QString::fromLatin1(setting.key);
         const QString section = QString::fromLatin1(setting.section);
-        const QString fallback = QString::number(setting.fallback);
+        const QString fallback = setting.yesNo ? (setting.fallback ? QStringLiteral("True") : QStringLiteral("False"))
+                                               : QString::number(setting.fallback);
         if (setting.inUserRegistry)
             *notice = told(kRefusedPlacement, { key, text, range },
                 "%%%1 = %%%2 is not %%%3; the window takes its own place and size", 3, 2);

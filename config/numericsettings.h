@@ -33,6 +33,12 @@ enum NumericSettingIndex {
     kPageSize,
     kSelReceiptsType,
     kSelHalfPage,
+    kIsraelHolidays,
+    kPersAccHideSubtotals,
+    kPersAccHideWebLink,
+    kAliaPretYorziteOption,
+    kInIsrael,
+    kWomenIncluded,
     kLockedYear,
     kMainLeft,
     kMainTop,
@@ -51,6 +57,9 @@ struct NumericSetting
     bool inDatabase = false;
     bool endsOnly = false; // a choice of two values: the minimum or the maximum, nothing between
     bool inUserRegistry = false; // a value of the user's registry file, in twips
+    // A Yes/No setting (yesNoSetting): True or False, or a whole number from the minimum (-1) to the
+    // maximum (1); its fallback is -1 for True, 0 for False.
+    bool yesNo = false;
 };
 
 // The settings by index (see each row for why its range is what a user needs).
@@ -84,6 +93,19 @@ inline constexpr std::array<NumericSetting, kNumericSettings> kNumericSettingTab
     // The receipts' size: 1 large, 2 medium, 3 small; and the large receipt on half a page (0 or 1).
     { "ReportCustomization", "SelReceiptsType", 3, 1, 3 },
     { "ReportCustomization", "SelHalfPage", 0, 0, 1 },
+    // The wizard's reports show Israel's state holidays unless it is 0 (1 or -1 show them).
+    { "General", "IsraelHolidays", 1, -1, 1 },
+    // The personal statement without its subtotals; as its dialog stores it, True or False.
+    { "ReportCustomization", "PersAccountancy_HideSubtotals", 0, -1, 1, false, false, false, true },
+    // 1: the personal statement leaves out the web address; 0 shows it.
+    { "ReportCustomization", "PersAccountancy_HideWebLink", 0, 0, 1 },
+    // The candidates count memorial days up to the coming Saturday: -1 (as the filter stores it) or 1;
+    // 0 up to Friday.
+    { "ReportCustomization", "AliayPret_YorziteOption", 0, -1, 1 },
+    // The installation's place (the calendar's festival days and readings) and whether women take part
+    // in honours as men do: True or False.
+    { "Installation", "InIsrael", -1, -1, 1, false, false, false, true },
+    { "Installation", "WomenIncluded", 0, -1, 1, false, false, false, true },
     // A civil year's mark in the main database: 0 open, 1 (or -1, an older true) locked.
     { "PaymentTypes", "Description", 0, -1, 1, true, false },
     // The main window's place and size in twips (15 to a pixel at 96 dpi), as the windows read them:
@@ -103,7 +125,8 @@ inline constexpr std::array<NumericSetting, kNumericSettings> kNumericSettingTab
 // setting's fallback when it is blank, is no whole number or lies outside the setting's range. For the
 // last two, notice receives the user's notice (UI text 4621, or 4622 for a setting of the database,
 // with "what" naming its row, such as the year) naming the setting, what it holds, its range (UI text
-// 4623, or 4624 for a choice of two) and the value used; it is cleared otherwise.
+// 4623, or 4624 for a choice of two, or 4800 for a Yes/No setting, whose value used is told as True or
+// False) and the value used; it is cleared otherwise. A Yes/No setting gives -1 for True and 0 for False.
 int numericSettingValue(
     NumericSettingIndex setting, const QString& text, QString* notice = nullptr, const QString& what = QString());
 

@@ -22,6 +22,28 @@ namespace {
 constexpr int kReadBufferSize = IniFileWrapper::kLongestValue + 1;
 } // namespace
 
+std::optional<bool> yesNoSetting(const QString& text)
+{
+    const QString value = text.trimmed();
+    if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (!vb::IsNumeric(value))
+        return std::nullopt;
+    double number = 0;
+    try {
+        number = vb::CDbl(value);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (number == 0)
+        return false;
+    if (number == 1 || number == -1)
+        return true;
+    return std::nullopt;
+}
+
 void IniFileWrapper::Clear()
 {
     m_sFilePath.clear();

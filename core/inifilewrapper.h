@@ -8,6 +8,11 @@
 #include <optional>
 #include <utility>
 
+// A Yes/No value of a settings file as the program takes it: True or False in any case, or a whole
+// number -1, 0 or 1 (0 is No); none for any other text, which the setting's default then stands for.
+// Blanks around the text do not count.
+std::optional<bool> yesNoSetting(const QString& text);
+
 // Key-by-key access to one INI file. Every value written is enclosed in single quotes, which reading
 // drops again, so a value reads back exactly as it was written, blanks at its ends included. The object
 // shows nothing: unless it is silent, a failure is kept as the message to show (the first one until

@@ -112,16 +112,11 @@ QString installationValue(const QString& key, const QString& defaultValue)
     return mdlParashot::GetIniValue(kInstallationSection, key, defaultValue);
 }
 
+// A Yes/No setting of the installation; its default where it is blank or holds another text (which the
+// configuration tells at start, naming the setting, its values and the default).
 bool installationFlag(const QString& key, bool defaultValue)
 {
-    const QString text = installationValue(key, QString()).trimmed();
-    if (text.isEmpty())
-        return defaultValue;
-    try {
-        return vb::CBool(text);
-    } catch (const VbError&) {
-        return defaultValue;
-    }
+    return yesNoSetting(installationValue(key, QString())).value_or(defaultValue);
 }
 
 // A language code names its files in bin/ only when it is letters and digits: a separator or a dot

@@ -261,9 +261,11 @@ TEST_F(StartupNotices, AnInstallationTooDeepForItsDatabaseIsToldOnceInHebrew)
 // without a word.
 TEST_F(StartupNotices, SettingsOutsideTheirRangeAreToldAndTheirDefaultsUsed)
 {
-    writeIni("[General]\nfontsizedelta='100000'\nrepfontsizedelta='100000'\ncharSet='177'\n"
+    writeIni("[General]\nfontsizedelta='100000'\nrepfontsizedelta='100000'\ncharSet='177'\nIsraelHolidays='7'\n"
              "[CurrencySettings]\nSignPosition='7'\n[ReportCustomization]\nCohanimNum='2'\nPageSize='3'\n"
-             "[Installation]\nLanguageCode='HEB'\n[TblSelectedCol]\nMembersSel='0, 1,\xd7\x91,30'\n");
+             "PersAccountancy_HideWebLink='5'\nAliayPret_YorziteOption='abc'\nPersAccountancy_HideSubtotals='yes'\n"
+             "[Installation]\nLanguageCode='HEB'\nWomenIncluded='maybe'\nInIsrael='2'\n"
+             "[TblSelectedCol]\nMembersSel='0, 1,\xd7\x91,30'\n");
     ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/bin/Kadrix.so", path("prog/bin/Kadrix.so")));
     for (const char* database : { "db/info1.tmr", "db/info2.tmr" })
         ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/" + QString::fromLatin1(database), path("prog/") + database));
@@ -273,23 +275,29 @@ TEST_F(StartupNotices, SettingsOutsideTheirRangeAreToldAndTheirDefaultsUsed)
     if (load)
         g_hLangDll = platform::win::LoadLibrary(path("prog/bin/HEB.dll"));
     const auto notice = [](const char* key, const char* section, const char* value, int rangeText, int minimum,
-                            int maximum, int fallback) {
+                            int maximum, const QString& fallback) {
         QString range = mdlParashot::GetResString(rangeText);
         range
             = mdlGUI::FillSubject(mdlGUI::FillSubject(range, QString::number(minimum), 1), QString::number(maximum), 2);
         QString text = mdlParashot::GetResString(4621);
-        const QString subjects[] = { QString::fromLatin1(key), QString::fromLatin1(section), QString::fromLatin1(value),
-            range, QString::number(fallback) };
+        const QString subjects[]
+            = { QString::fromLatin1(key), QString::fromLatin1(section), QString::fromLatin1(value), range, fallback };
         for (int n = 1; n <= 5; ++n) // the range as it is: its numbers are isolated inside it
             text = n == 4 ? mdlGUI::FillTemplate(text, subjects[n - 1], n)
                 : n == 3  ? mdlGUI::FillStoredValue(text, subjects[n - 1], n)
                           : mdlGUI::FillSubject(text, subjects[n - 1], n);
         return text;
     };
-    const QStringList expected { notice("fontsizedelta", "General", "100000", 4623, -4, 12, 0),
-        notice("repfontsizedelta", "General", "100000", 4623, -4, 6, 0),
-        notice("PageSize", "ReportCustomization", "3", 4624, 1, 9, -1),
-        notice("SignPosition", "CurrencySettings", "7", 4623, 0, 1, 0) };
+    const QStringList expected { notice("fontsizedelta", "General", "100000", 4623, -4, 12, "0"),
+        notice("repfontsizedelta", "General", "100000", 4623, -4, 6, "0"),
+        notice("PersAccountancy_HideSubtotals", "ReportCustomization", "yes", 4800, -1, 1, "False"),
+        notice("PersAccountancy_HideWebLink", "ReportCustomization", "5", 4623, 0, 1, "0"),
+        notice("IsraelHolidays", "General", "7", 4623, -1, 1, "1"),
+        notice("AliayPret_YorziteOption", "ReportCustomization", "abc", 4623, -1, 1, "0"),
+        notice("PageSize", "ReportCustomization", "3", 4624, 1, 9, "-1"),
+        notice("InIsrael", "Installation", "2", 4800, -1, 1, "True"),
+        notice("WomenIncluded", "Installation", "maybe", 4800, -1, 1, "False"),
+        notice("SignPosition", "CurrencySettings", "7", 4623, 0, 1, "0") };
     if (load) {
         platform::win::FreeLibrary(g_hLangDll);
         g_hLangDll = nullptr;
@@ -302,6 +310,8 @@ TEST_F(StartupNotices, SettingsOutsideTheirRangeAreToldAndTheirDefaultsUsed)
     EXPECT_EQ(g_lFontSizeDelta, 0);
     EXPECT_EQ(g_lRepFontSizeDelta, 0);
     EXPECT_EQ(g_lCharSet, 177);
+    EXPECT_TRUE(g_bInIsrael) << "the default of a Yes/No setting it cannot take";
+    EXPECT_FALSE(g_bWomenIncluded);
     if (!m_boxes.prompts.isEmpty() && told.size() == expected.size()) {
         const qsizetype shown = m_boxes.prompts.indexOf(told[0]);
         // The notice's numbers read on the screen as they are written: the bound's minus drawn at the

@@ -193,7 +193,7 @@ TEST_F(AppConfTest, IniValuesAreReadAndMalformedOnesFallBackWithALogLine)
     EXPECT_EQ(conf->CurrencySignPos(), 1);
     EXPECT_EQ(conf->m_ePersAccTitleOption, 1);
     EXPECT_FALSE(conf->m_bPersAccHideSubtotals);
-    EXPECT_TRUE(conf->m_bAliaPretYorzTillSaturday);
+    EXPECT_FALSE(conf->m_bAliaPretYorzTillSaturday) << "5 is outside -1 .. 1: the default";
     EXPECT_EQ(conf->m_eAliaPretBirthdayOption, 1);
     EXPECT_EQ(conf->m_sAliaPretRelativesList, QStringLiteral("1,3"));
     EXPECT_EQ(conf->PretendersWithoutHiuv(0), 3);
@@ -202,8 +202,8 @@ TEST_F(AppConfTest, IniValuesAreReadAndMalformedOnesFallBackWithALogLine)
     EXPECT_EQ(conf->PretendersWithoutHiuv(3), 7);
 
     const QString lines = log();
-    for (const char* key :
-        { "fontsizedelta", "repfontsizedelta", "MaxAmount", "PersAccountancy_HideSubtotals", "LeviimNum" })
+    for (const char* key : { "fontsizedelta", "repfontsizedelta", "MaxAmount", "PersAccountancy_HideSubtotals",
+             "AliayPret_YorziteOption", "LeviimNum" })
         EXPECT_TRUE(lines.contains(QString::fromLatin1(key))) << key;
     EXPECT_FALSE(lines.contains("RMIsraelimNum")); // empty is simply missing
 }
@@ -400,6 +400,74 @@ TEST_F(AppConfTest, AnUnreadableReportColumnChoiceIsToldAndKept)
     EXPECT_EQ(after.readAll(), stored);
 }
 
+// The flags the reports read: a value of its setting's range reads as the reports have always read it;
+// any other value is told at start, naming the setting and its values, and its default is used.
+TEST_F(AppConfTest, ReportFlagsReadTheirValuesAndTellTheOthers)
+{
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* stored;
+        bool expected;
+        bool told;
+    } cases[] = {
+        { "General", "IsraelHolidays", "0", false, false },
+        { "General", "IsraelHolidays", "0.4", false, false },
+        { "General", "IsraelHolidays", "1", true, false },
+        { "General", "IsraelHolidays", "-1", true, false },
+        { "General", "IsraelHolidays", "", true, false },
+        { "General", "IsraelHolidays", "7", true, true },
+        { "General", "IsraelHolidays", "abc", true, true },
+        { "ReportCustomization", "PersAccountancy_HideWebLink", "1", true, false },
+        { "ReportCustomization", "PersAccountancy_HideWebLink", " 1 ", true, false },
+        { "ReportCustomization", "PersAccountancy_HideWebLink", "0", false, false },
+        { "ReportCustomization", "PersAccountancy_HideWebLink", "5", false, true },
+        { "ReportCustomization", "PersAccountancy_HideWebLink", "-1", false, true },
+        { "ReportCustomization", "AliayPret_YorziteOption", "-1", true, false },
+        { "ReportCustomization", "AliayPret_YorziteOption", "1", true, false },
+        { "ReportCustomization", "AliayPret_YorziteOption", "0", false, false },
+        { "ReportCustomization", "AliayPret_YorziteOption", "abc", false, true },
+        { "ReportCustomization", "AliayPret_YorziteOption", "5", false, true },
+        { "ReportCustomization", "PersAccountancy_HideSubtotals", "True", true, false },
+        { "ReportCustomization", "PersAccountancy_HideSubtotals", "false", false, false },
+        { "ReportCustomization", "PersAccountancy_HideSubtotals", "1", true, false },
+        { "ReportCustomization", "PersAccountancy_HideSubtotals", "-1", true, false },
+        { "ReportCustomization", "PersAccountancy_HideSubtotals", "0", false, false },
+        { "ReportCustomization", "PersAccountancy_HideSubtotals", "yes", false, true },
+        { "Installation", "WomenIncluded", "True", false, false },
+        { "Installation", "WomenIncluded", "maybe", false, true },
+        { "Installation", "InIsrael", "False", false, false },
+        { "Installation", "InIsrael", "2", false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "='" + c.stored + "'");
+        writeIni("[" + QByteArray(c.section) + "]\n" + c.key + "='" + c.stored + "'\n");
+        auto conf = started();
+        const QString key = QLatin1String(c.key);
+        if (key == u"IsraelHolidays") {
+            EXPECT_EQ(conf->m_bShowIsraelStateHolidays, c.expected);
+        } else if (key == u"PersAccountancy_HideWebLink") {
+            EXPECT_EQ(conf->m_bPersAccHideWebLink, c.expected);
+        } else if (key == u"AliayPret_YorziteOption") {
+            EXPECT_EQ(conf->m_bAliaPretYorzTillSaturday, c.expected);
+        } else if (key == u"PersAccountancy_HideSubtotals") {
+            EXPECT_EQ(conf->m_bPersAccHideSubtotals, c.expected);
+        }
+        const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+        ASSERT_EQ(notices.size(), c.told ? 1 : 0);
+        if (c.told) {
+            EXPECT_TRUE(notices[0].text().contains(key));
+            EXPECT_TRUE(notices[0].text().contains(QLatin1String(c.section)));
+            EXPECT_TRUE(notices[0].text().contains(mdlGUI::IsolatedStoredValue(QString::fromLatin1(c.stored))));
+        }
+        // The installation's own reading takes the same values, its default for the others.
+        if (QLatin1String(c.section) == u"Installation") {
+            EXPECT_EQ(yesNoSetting(QString::fromLatin1(c.stored)).has_value(), !c.told);
+        }
+    }
+}
+
 TEST_F(AppConfTest, ReportColumnLists)
 {
     writeIni("[RepSelectedColDefaults]\n"
@@ -515,11 +583,22 @@ TEST_F(AppConfTest, SavingReportColumnsWritesEachIndexOnce)
 
 TEST_F(AppConfTest, ReportOptionsAndLabelSheetReadBackAfterARestart)
 {
-    writeIni("[ReportCustomization]\nAliayPret_YorziteOption='7'\nStickRepTopOffset='300'\n");
+    // A value out of its option's range is told, its default used, and kept by a save that did not
+    // change it.
+    writeIni("[ReportCustomization]\nAliayPret_YorziteOption='7'\n");
+    {
+        auto outside = started();
+        EXPECT_EQ(outside->takeSettingNotices().size(), 1);
+        EXPECT_FALSE(outside->m_bAliaPretYorzTillSaturday);
+        outside->SaveCandidatesOptions();
+        EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("7"));
+    }
+
+    writeIni("[ReportCustomization]\nAliayPret_YorziteOption='1'\nStickRepTopOffset='300'\n");
     auto conf = started();
     EXPECT_TRUE(conf->m_bAliaPretYorzTillSaturday);
     conf->SaveCandidatesOptions();
-    EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("7"))
+    EXPECT_EQ(iniValue("ReportCustomization", "AliayPret_YorziteOption"), QStringLiteral("1"))
         << "an option that means what the file holds is not written again";
     conf->m_bAliaPretYorzTillSaturday = false;
     conf->SaveCandidatesOptions();

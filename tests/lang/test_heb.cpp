@@ -91,8 +91,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // a number typed that its field holds only whole, and one of a picture's name taken by another file
     // while the card was saved, and one of a stored reading its year does not hold, and five of the
     // stored rows of a settings list that the list cannot show, and one of an edited text still longer
-    // than its column, and one of a report's column choice that cannot be read
-    EXPECT_EQ(table.size(), 1172);
+    // than its column, and one of a report's column choice that cannot be read, and one of the values a
+    // Yes/No setting takes
+    EXPECT_EQ(table.size(), 1173);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }
