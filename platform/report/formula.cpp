@@ -176,7 +176,8 @@ enum class Op { Or, And, Not, Eq, Ne, Lt, Gt, Le, Ge, In, Like, Concat, Add, Sub
 class LiteralSet
 {
 public:
-    explicit LiteralSet(const std::vector<std::unique_ptr<Node>>& items);
+    // The numbers of the list read as plain numbers, and its other items, all literals.
+    LiteralSet(std::vector<double> numbers, const std::vector<std::unique_ptr<Node>>& items);
 
     bool contains(const Value& v) const
     {
@@ -239,8 +240,11 @@ struct Node
     }
 };
 
-LiteralSet::LiteralSet(const std::vector<std::unique_ptr<Node>>& items)
+LiteralSet::LiteralSet(std::vector<double> numbers, const std::vector<std::unique_ptr<Node>>& items)
+    : m_numbers(std::move(numbers))
 {
+    for (const double n : m_numbers)
+        (n != 0 ? m_truthy : m_falsy) = true;
     for (const auto& item : items) {
         const Value& v = item->value;
         switch (v.type) {
@@ -367,7 +371,8 @@ private:
         for (;;) {
             while (m_pos < m_text.size() && m_text[m_pos].isSpace())
                 ++m_pos;
-            const bool crystalComment = !m_basic && QStringView(m_text).mid(m_pos, 2) == QLatin1String("//");
+            const bool crystalComment = !m_basic && m_pos + 1 < m_text.size() && m_text[m_pos] == QLatin1Char('/')
+                && m_text[m_pos + 1] == QLatin1Char('/');
             const bool basicComment = m_basic && m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('\'');
             if (!crystalComment && !basicComment)
                 return;
@@ -531,8 +536,16 @@ private:
                     fail(QStringLiteral("a list in [ ] is expected after In"));
                 advance();
                 auto list = std::make_unique<Node>(Node::List);
+                std::vector<double> numbers; // the items that are plain numbers
                 if (!isSymbol("]")) {
                     for (;;) {
+                        if (m_tok.type == Token::Number) {
+                            const size_t before = numbers.size();
+                            if (readPlainNumbers(&numbers))
+                                break;
+                            if (numbers.size() != before)
+                                continue;
+                        }
                         list->kids.push_back(parseConcat());
                         if (isSymbol(",")) {
                             advance();
@@ -544,14 +557,94 @@ private:
                 if (!isSymbol("]"))
                     fail(QStringLiteral("the ] is missing"));
                 advance();
+                const bool anyNumber = !numbers.empty();
                 if (std::all_of(list->kids.begin(), list->kids.end(),
-                        [](const auto& item) { return item->kind == Node::Literal; }))
-                    list->literals = std::make_unique<const LiteralSet>(list->kids);
+                        [](const auto& item) { return item->kind == Node::Literal; })) {
+                    list->literals = std::make_unique<const LiteralSet>(std::move(numbers), list->kids);
+                } else {
+                    // A list with other items than literals compares the value with each item.
+                    for (const double n : numbers) {
+                        auto item = std::make_unique<Node>(Node::Literal);
+                        item->value = Value::number(n);
+                        list->kids.push_back(std::move(item));
+                    }
+                }
+                if (anyNumber)
+                    list->depth = 2; // as deep as a list of literal items
                 left = binary(Op::In, std::move(left), nested(std::move(list)));
             } else {
                 left = binary(op, std::move(left), parseConcat());
             }
         }
+    }
+
+    // Reads the items of a list that are plain numbers straight from the text, without a token or a
+    // node for each: a receipts run lists hundreds of thousands of row ids ("[1, 2, 3]"), and each
+    // item read as any other spent more than the whole check of a design's formulas. Starts at a
+    // number token that begins an item. Stops at the list's ] (true, with the ] as the token) or at
+    // the start of an item that is not a plain number ("2 + 3", a field: false, with that item's
+    // first token), which is read as any item. The numbers read are those the tokens give.
+    bool readPlainNumbers(std::vector<double>* numbers)
+    {
+        double value = m_tok.num;
+        qsizetype itemStart = m_tok.pos;
+        for (;;) {
+            // m_pos stands right after the number (value) that begins at itemStart.
+            skipSpaceAndComments();
+            const QChar after = m_pos < m_text.size() ? m_text[m_pos] : QChar();
+            if (after == QLatin1Char(']')) {
+                numbers->push_back(value);
+                advance();
+                return true;
+            }
+            if (after != QLatin1Char(',')) {
+                m_pos = itemStart;
+                advance();
+                return false;
+            }
+            numbers->push_back(value);
+            ++m_pos;
+            skipSpaceAndComments();
+            itemStart = m_pos;
+            if (!scanPlainNumber(&value)) {
+                advance();
+                return false;
+            }
+        }
+    }
+
+    // A number at m_pos as the tokens read it, m_pos then after it; false (m_pos as it was) where
+    // none begins there or it is badly written.
+    bool scanPlainNumber(double* value)
+    {
+        const qsizetype start = m_pos;
+        const QChar* text = m_text.constData();
+        const qsizetype size = m_text.size();
+        if (start >= size
+            || !(text[start].isDigit()
+                || (text[start] == QLatin1Char('.') && start + 1 < size && text[start + 1].isDigit())))
+            return false;
+        qsizetype e = start;
+        // A whole number of up to 15 ASCII digits is exact as a double: added up digit by digit.
+        bool whole = true;
+        qint64 n = 0;
+        for (; e < size && (text[e].isDigit() || text[e] == QLatin1Char('.')); ++e) {
+            const char16_t c = text[e].unicode();
+            if (c >= u'0' && c <= u'9' && e - start < 15)
+                n = n * 10 + (c - u'0');
+            else
+                whole = false;
+        }
+        if (whole) {
+            *value = double(n);
+        } else {
+            bool ok = false;
+            *value = QStringView(m_text).mid(start, e - start).toDouble(&ok);
+            if (!ok)
+                return false;
+        }
+        m_pos = e;
+        return true;
     }
 
     std::unique_ptr<Node> parseConcat()

@@ -212,6 +212,13 @@ TEST(FormulaLanguage, InAListOfLiteralsMatchesWhereEqualityWithAnItemDoes)
         { "46027" },
         { "\"\"" },
         { "\"Caf\u00e9\"", "\"COHEN\"" },
+        // Plain numbers beside items that are more than a number, and numbers written in other ways.
+        { "1", "2 + 3", "1234", "{T.Amount}" },
+        { "-250", "7" },
+        { " 7 ", "\t1234.50\n" },
+        { "7.0", ".5", "000012" },
+        { "1 * 7", "99" },
+        { "1234567890123456789", "46027" },
     };
     const QStringList values { "{T.Amount}", "{T.Name}", "{T.When}", "{T.Flag}", "{T.Text}", "DateValue(2026,1,5)", "0",
         "7", "\"\"", "\"CAF\u00e9\"", "\"CAF\u00c9\"" };
@@ -235,6 +242,36 @@ TEST(FormulaLanguage, InAListOfLiteralsMatchesWhereEqualityWithAnItemDoes)
     EXPECT_EQ(run(ctx, "{T.Text} In [" + big + "]", 0), "False"); // the text "12" is no number
     EXPECT_EQ(run(ctx, "ToNumber({T.Text}) In [" + big + "]", 0), "True");
     EXPECT_EQ(run(ctx, "{T.Flag} In [" + big + "]", 1), "False"); // every id is true
+    EXPECT_EQ(run(ctx, "7 In [" + big + ", 2 + 5]", 0), "True");
+    EXPECT_EQ(run(ctx, "8 In [" + big + ", 2 + 5]", 0), "False");
+    EXPECT_EQ(run(ctx, "8997 In [" + big + "]", 0), "True");
+    EXPECT_EQ(run(ctx, "8998 In [" + big + "]", 0), "False");
+}
+
+// A list is read the same whatever its items: comments and line breaks between them, and a list
+// left unfinished or badly written is refused with the message and position of its fault.
+TEST(FormulaLanguage, ListsAfterInReadWithTheirCommentsAndRefuseTheirFaults)
+{
+    struct Row
+    {
+        const char* formula;
+        const char* expected;
+        int syntax = CrystalSyntax;
+    } cases[] = {
+        { "7 In [1, // one\n 7 // seven\n]", "True" },
+        { "formula = 7 In [1, ' one\n 7 ' seven\n]", "True", BasicSyntax },
+        { "7 In [1,2,3]", "False" },
+        { "7 In []", "False" },
+        { "7 In [1, ]", "<error: a value is expected here (at position 10)>" },
+        { "7 In [1, 2", "<error: the ] is missing (at position 11)>" },
+        { "7 In [1 2]", "<error: the ] is missing (at position 9)>" },
+        { "7 In [1, 2.3.4]", "<error: a number is badly written (at position 10)>" },
+        { "7 In [1, 2] 3", "<error: the remaining text does not appear to be part of the formula (at position 13)>" },
+        { "7 In [1, 2 &]", "<error: a value is expected here (at position 13)>" },
+    };
+    TableContext ctx = fixture();
+    for (const Row& c : cases)
+        EXPECT_EQ(run(ctx, c.formula, 0, c.syntax), c.expected) << c.formula;
 }
 
 TEST(FormulaLanguage, FunctionsAggregatesAndNeighbours)
