@@ -4,14 +4,19 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
+
+// The longest a new wait dialog waits for the window system to show it painted, in milliseconds.
+constexpr int kFirstPaintWait = 1000;
 
 // Raises and activates the wait dialog again whenever the window it watches comes to the front
 // while the dialog shows.
@@ -252,8 +257,48 @@ QWindow* shownWindowFor(QWidget* owner, const QWidget* dialog)
 
 } // namespace
 
+namespace {
+
+// Whether the wait dialog has painted since its window was exposed: a paint of the dialog or of any
+// of its widgets while its window shows on the screen. A paint before the exposure reaches no
+// screen.
+class PaintSeen : public QObject
+{
+public:
+    explicit PaintSeen(frmProgressDlg* dialog)
+        : m_dialog(dialog)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintSeen() override { qApp->removeEventFilter(this); }
+    PaintSeen(const PaintSeen&) = delete;
+    PaintSeen& operator=(const PaintSeen&) = delete;
+
+    bool painted = false;
+    QEventLoop* loop = nullptr; // left once the dialog has painted
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_dialog && m_dialog->windowHandle()
+            && m_dialog->windowHandle()->isExposed()) {
+            painted = true;
+            if (loop)
+                loop->quit();
+        }
+        return false;
+    }
+
+private:
+    QPointer<frmProgressDlg> m_dialog;
+};
+
+} // namespace
+
 void ReportProgressDialog::show()
 {
+    const bool shownBefore = m_dialog->isVisible();
     QWindow* above = shownWindowFor(m_owner, m_dialog);
     if (above) {
         m_dialog->winId();
@@ -262,7 +307,25 @@ void ReportProgressDialog::show()
     m_dialog->show();
     if (above && m_dialog->windowHandle()->transientParent() != above)
         m_dialog->windowHandle()->setTransientParent(above);
+    if (shownBefore) {
+        m_dialog->repaint();
+        return;
+    }
+    // A new window shows only once the window system has exposed it (after the window manager
+    // mapped it) and it painted; until then the screen holds its empty frame. The work that follows
+    // runs no window events for a while, so the dialog waits here for its first paint, with the
+    // window events running (the user's input reaching only it), for at most kFirstPaintWait: where the
+    // window system never exposes it, the work goes on without it.
+    PaintSeen seen(m_dialog);
     m_dialog->repaint();
+    if (!seen.painted) {
+        const OwnInputOnly gate(m_dialog, m_owner);
+        QEventLoop loop;
+        seen.loop = &loop;
+        QTimer::singleShot(kFirstPaintWait, &loop, &QEventLoop::quit);
+        loop.exec();
+        seen.loop = nullptr;
+    }
 }
 
 void ReportProgressDialog::close() { m_dialog->hide(); }

@@ -23,10 +23,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QExposeEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -952,6 +955,72 @@ TEST_F(ViewerTest, LongFormulasAreCheckedUnderAWaitDialog)
         EXPECT_EQ(shownWindow<frmProgressDlg>(), nullptr);
         QTest::qWait(1); // the timer of a short check
     }
+}
+
+namespace {
+
+// A window system that exposes each wait dialog late, as one does after a round trip to the window
+// manager: the dialog's first exposure is held back and comes a moment later; until then the
+// dialog cannot paint. Counts the dialog's own paints once it is exposed.
+class LateExposure : public QObject
+{
+public:
+    LateExposure() { qApp->installEventFilter(this); }
+    ~LateExposure() override { qApp->removeEventFilter(this); }
+
+    int dialogPaints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<frmProgressDlg*>(watched))
+            ++dialogPaints;
+        if (event->type() != QEvent::Expose || !watched->isWindowType() || m_heldBack.contains(watched))
+            return false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmProgressDlg*>(w) && w->windowHandle() == watched) {
+                m_heldBack << watched;
+                QPointer<QWindow> window = static_cast<QWindow*>(watched);
+                QTimer::singleShot(50, this, [window] {
+                    if (!window)
+                        return;
+                    QExposeEvent exposed(QRect(QPoint(), window->size()));
+                    QCoreApplication::sendEvent(window, &exposed);
+                });
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QList<const QObject*> m_heldBack; // the windows whose first exposure was held back
+};
+
+} // namespace
+
+// The wait dialog of a long check paints before the first formula is checked, also where the window
+// system exposes it late: the check runs no window events for a while, and the user would meanwhile
+// see an empty frame. The first formula is faulty, so that its message comes right after its check.
+TEST_F(ViewerTest, TheWaitDialogOfALongCheckHasPaintedBeforeTheFirstFormula)
+{
+    auto d = design(2);
+    QStringList ids;
+    for (int i = 0; i < 30000; ++i)
+        ids << QString::number(100000 + i);
+    d->addFormula("bad", "CStr(");
+    d->addFormula("chosen", "{N.V} In [" + ids.join(u',') + "]");
+    LateExposure late;
+    int paintsAtTheFirstMessage = -1;
+    m_boxes.answer = [&](const QString&, int) {
+        if (paintsAtTheFirstMessage < 0)
+            paintsAtTheFirstMessage = late.dialogPaints;
+        return int(mdlGUI::vbOK);
+    };
+    frmReportView view(m_conf);
+    view.SetReport(d.get());
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_GT(paintsAtTheFirstMessage, 0) << "the wait dialog painted before the check";
+    EXPECT_EQ(shownWindow<frmProgressDlg>(), nullptr);
 }
 
 // Closing the viewer while it still lays out stops the layout at once and hands control back to
