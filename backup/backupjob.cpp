@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -57,57 +59,146 @@ void renameNoReplace(const QString& from, const QString& to)
     ::unlink(source.constData());
 }
 
-// The identity of a file the tool made: its device and its number there.
+// The format of the time stamp in a backup's name; the month name and the digits are the locale's.
+const QString kStampFormat = QStringLiteral("MMMM dd yyyy, HH mm ss");
+
+// The identity of a file the tool made: its name as the file system takes it, its device and its number
+// there.
 struct MadeFile
 {
-    QString path;
+    QByteArray path;
     dev_t device = 0;
     ino_t number = 0;
 };
 
-// Whether a regular file stands at path (the name itself looked at) and is the file made.
+// Whether the file made stands at path (the name itself looked at) as it was made: a regular file of
+// the recorded device and number under this name alone. The tool's own files have one link; a file of
+// more links is a file the tool did not make, or one that someone else keeps under another name too.
 bool isMadeFile(const MadeFile& made)
 {
     struct stat standing;
-    return ::lstat(QFile::encodeName(made.path).constData(), &standing) == 0 && S_ISREG(standing.st_mode)
+    return ::lstat(made.path.constData(), &standing) == 0 && S_ISREG(standing.st_mode) && standing.st_nlink == 1
         && standing.st_dev == made.device && standing.st_ino == made.number;
 }
 
-// Whether text ends in "<suffix>" or "<suffix>-<digits>".
-bool endsWithNumbered(QStringView text, QStringView suffix)
+// Whether text is "" or "-<n>", n a number of the form the tool counts names with (1, 2, ..., no leading zero).
+bool isNameCount(QStringView text)
 {
-    if (text.endsWith(suffix))
+    if (text.isEmpty())
         return true;
-    const qsizetype dash = text.lastIndexOf(u'-');
-    if (dash < 0 || dash + 1 == text.size())
+    if (text.size() < 2 || text.front() != u'-' || text[1] == u'0' || text.size() > 10)
         return false;
-    for (const QChar c : text.mid(dash + 1))
+    for (const QChar c : text.mid(1))
         if (c < u'0' || c > u'9')
             return false;
-    return text.left(dash).endsWith(suffix);
+    return true;
 }
 
-// Whether a file name (no folder) is of a form only the tool's temporary files take beside the database
-// whose file name without its extension is stemName: the temporary copy "<stemName>___tmp[-n]", an
-// unchecked copy "<stemName><time stamp>.tmr.partial[-n]", or the engine's journal of either. The
-// database itself, a finished backup or any other file of the folder has none of these forms.
-bool isTemporaryName(const QString& name, const QString& stemName)
+// The time stamps of backups as any locale writes them: for each month name, the locales that write it
+// (one of each way of writing the stamp) and the month's number.
+const QHash<QString, QList<QPair<QLocale, int>>>& stampMonths()
 {
-    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") || name == QLatin1String(".."))
+    static const QHash<QString, QList<QPair<QLocale, int>>> months = [] {
+        QHash<QString, QList<QPair<QLocale, int>>> found;
+        QSet<QString> ways;
+        for (const QLocale& locale :
+            QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+            for (int month = 1; month <= 12; ++month) {
+                const QDateTime sample(QDate(2024, month, 5), QTime(14, 30, 15), Qt::UTC);
+                const QString stamp = locale.toString(sample, kStampFormat);
+                if (ways.contains(stamp))
+                    continue;
+                ways.insert(stamp);
+                found[locale.toString(sample.date(), QStringLiteral("MMMM"))].append({ locale, month });
+            }
+        }
+        return found;
+    }();
+    return months;
+}
+
+// Whether text is a time stamp as the tool writes it into a backup's name under some locale:
+// "<month name> dd yyyy, HH mm ss" of a true date and time, each part in the locale's own letters and
+// digits.
+bool isTimeStamp(QStringView text)
+{
+    // The part after the month name, one code point each: " dd yyyy, HH mm ss".
+    static constexpr char kShape[] = " 00 0000, 00 00 00";
+    constexpr qsizetype shapeSize = sizeof kShape - 1;
+    const QList<uint> points = text.toUcs4();
+    if (points.size() <= shapeSize)
         return false;
-    QStringView base(name);
+    const qsizetype start = points.size() - shapeSize;
+    int numbers[5] = {};
+    int field = -1;
+    for (qsizetype i = 0; i < shapeSize; ++i) {
+        const uint point = points[start + i];
+        if (kShape[i] != '0') {
+            if (point != uint(kShape[i]))
+                return false;
+            if (kShape[i] == ' ')
+                ++field;
+            continue;
+        }
+        const int digit = QChar::digitValue(char32_t(point));
+        if (digit < 0 || field < 0)
+            return false;
+        numbers[field] = numbers[field] * 10 + digit;
+    }
+    const QString monthName = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), start);
+    const auto found = stampMonths().constFind(monthName);
+    if (found == stampMonths().constEnd())
+        return false;
+    for (const auto& [locale, month] : *found) {
+        const QDateTime written(
+            QDate(numbers[1], month, numbers[0]), QTime(numbers[2], numbers[3], numbers[4]), Qt::UTC);
+        if (written.isValid() && locale.toString(written, kStampFormat) == text)
+            return true;
+    }
+    return false;
+}
+
+// Whether a file name (no folder), as the file system takes it, is of a form only the tool's temporary
+// files take beside the database whose file name without its extension is stemName: the temporary
+// copy "<stemName>___tmp[-n]", an unchecked copy "<stemName><time stamp>.tmr.partial[-n]" with a time
+// stamp the tool writes, or the engine's journal of either. The database itself, a finished backup or
+// any other file of the folder has none of these forms. A name is judged as the bytes that name the
+// file: one holding a byte the tool never writes (a NUL, which ends the name the system is given, or
+// another control character) or bytes that are no text of the system's encoding is none of them.
+bool isTemporaryName(const QByteArray& name, const QString& stemName)
+{
+    for (const char c : name)
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            return false;
+    const QString text = QFile::decodeName(name);
+    if (QFile::encodeName(text) != name)
+        return false;
+    if (text.contains(u'/') || text.contains(u'\\'))
+        return false;
+    QStringView base(text);
     if (base.endsWith(u"-journal"))
         base.chop(8);
     if (!base.startsWith(stemName))
         return false;
     const QStringView rest = base.mid(stemName.size());
-    if (rest == u"___tmp" || (rest.startsWith(u"___tmp-") && endsWithNumbered(rest, u"___tmp")))
-        return true;
-    if (!endsWithNumbered(rest, u".tmr.partial"))
-        return false;
-    // A time stamp stands between the stem and the extension.
+    if (rest.startsWith(u"___tmp"))
+        return isNameCount(rest.mid(6));
     const qsizetype partial = rest.lastIndexOf(u".tmr.partial");
-    return partial > 0;
+    return partial > 0 && isNameCount(rest.mid(partial + 12)) && isTimeStamp(rest.left(partial));
+}
+
+// A line of the lock file as it is told: bytes that are no printable text (a NUL, a line end) shown as
+// \x<hex>, so that the line told is the whole line read.
+QByteArray shownLine(const QByteArray& line)
+{
+    QByteArray shown;
+    for (const char c : line) {
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f || c == '\\')
+            shown += "\\x" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 // Removes the engine's journal beside a file the tool made (path + "-journal") when it is a regular
@@ -115,7 +206,7 @@ bool isTemporaryName(const QString& name, const QString& stemName)
 // what stands there since is the engine's journal of the made file.
 void removeJournalOf(const MadeFile& made)
 {
-    const QByteArray journal = QFile::encodeName(made.path + QStringLiteral("-journal"));
+    const QByteArray journal = made.path + "-journal";
     struct stat standing;
     if (::lstat(journal.constData(), &standing) == 0 && S_ISREG(standing.st_mode) && standing.st_nlink == 1
         && standing.st_dev == made.device)
@@ -129,8 +220,8 @@ void removeJournalOf(const MadeFile& made)
 // The lock file is also the record of the files the backup under way makes in the folder (each by its
 // name, device and number), so that the next backup removes exactly what one that was stopped midway
 // (killed, a power cut) left, and nothing else: a file of the user's under a name of the tool's form
-// is none of them. A lock file the tool did not write (one with other content) records nothing and
-// stays.
+// is none of them. A lock file the tool did not write (one of other content) is no lock of the tool's:
+// it stays as it is and the backup does not run.
 class BackupLock
 {
 public:
@@ -138,14 +229,14 @@ public:
         Held,
         Busy, // another backup holds it
         // Something that is not the tool's own lock file stands at its name (a link, a folder, a pipe,
-        // a device, a file with more links than this name, a file the tool may not open): the backup
-        // does not run, neither unlocked nor through it.
+        // a device, a file with more links than this name, a file of content the tool did not write, a
+        // file the tool may not open): the backup does not run, neither unlocked nor through it.
         Foreign,
         Unavailable, // no lock file can be made (a read-only folder): the backup's steps tell why they fail
     };
     BackupLock(const QString& path, const QString& stemName)
         : m_path(QFile::encodeName(path))
-        , m_folder(QFileInfo(path).absolutePath())
+        , m_folder(QFile::encodeName(QFileInfo(path).absolutePath()))
         , m_stemName(stemName)
     {
         for (;;) {
@@ -183,8 +274,14 @@ public:
             struct stat named;
             if (::lstat(m_path.constData(), &named) == 0 && named.st_dev == opened.st_dev
                 && named.st_ino == opened.st_ino && isOwnLockFile(named)) {
-                m_state = State::Held;
-                settleEarlierRun();
+                // A file of other content under the name is a file of someone else's that the tool did
+                // not write: it is neither taken as the lock nor written.
+                if (settleEarlierRun()) {
+                    m_state = State::Held;
+                } else {
+                    release(false);
+                    m_state = State::Foreign;
+                }
                 return;
             }
             release(false);
@@ -223,7 +320,7 @@ public:
                 errno = error;
                 throw systemFailure(path);
             }
-            m_made.append({ path, made.st_dev, made.st_ino });
+            m_made.append({ QFile::encodeName(path), made.st_dev, made.st_ino });
             record(m_made.last());
             return path;
         }
@@ -233,14 +330,15 @@ public:
     // be removed.
     bool removeMadeFile(const QString& path)
     {
+        const QByteArray name = QFile::encodeName(path);
         for (qsizetype i = 0; i < m_made.size(); ++i) {
-            if (m_made[i].path != path)
+            if (m_made[i].path != name)
                 continue;
             const MadeFile made = m_made.takeAt(i);
             if (!isMadeFile(made))
                 return true;
             removeJournalOf(made);
-            return ::unlink(QFile::encodeName(made.path).constData()) == 0;
+            return ::unlink(made.path.constData()) == 0;
         }
         return true;
     }
@@ -248,8 +346,13 @@ public:
     // Removes every file this backup made that still stands under its name.
     void removeMadeFiles()
     {
-        while (!m_made.isEmpty())
-            removeMadeFile(m_made.last().path);
+        while (!m_made.isEmpty()) {
+            const MadeFile made = m_made.takeLast();
+            if (isMadeFile(made)) {
+                removeJournalOf(made);
+                ::unlink(made.path.constData());
+            }
+        }
     }
 
 private:
@@ -259,9 +362,10 @@ private:
     static bool isOwnLockFile(const struct stat& file) { return S_ISREG(file.st_mode) && file.st_nlink == 1; }
 
     // Reads the record an earlier backup left (one stopped midway), removes the files it names that
-    // stand as they were made, and starts the record of this backup. A lock file of other content is
-    // kept as it is, and nothing is recorded in it.
-    void settleEarlierRun()
+    // stand as they were made, and starts the record of this backup. False, with nothing read acted on
+    // and nothing written, when the file is none of the tool's: it is neither empty (a tool ended before
+    // it wrote its header) nor begins with the header.
+    bool settleEarlierRun()
     {
         QByteArray content;
         char buffer[4096];
@@ -274,33 +378,38 @@ private:
             content.append(buffer, got);
         }
         if (!content.isEmpty() && !content.startsWith(kHeader))
-            return;
+            return false;
         for (const QByteArray& line : content.mid(qsizetype(sizeof kHeader) - 1).split('\n')) {
-            const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() < 3)
+            if (line.isEmpty())
                 continue;
+            const QList<QByteArray> fields = line.split(' ');
             bool deviceRead = false, numberRead = false;
             MadeFile made;
-            made.device = dev_t(fields[0].toULongLong(&deviceRead));
-            made.number = ino_t(fields[1].toULongLong(&numberRead));
-            const QByteArray name = line.mid(fields[0].size() + fields[1].size() + 2);
+            QByteArray name;
+            if (fields.size() >= 3) {
+                made.device = dev_t(fields[0].toULongLong(&deviceRead));
+                made.number = ino_t(fields[1].toULongLong(&numberRead));
+                name = line.mid(fields[0].size() + fields[1].size() + 2);
+            }
             // Only a file of the tool's temporary forms, in the database's folder, is ever removed:
             // whoever may make a file in the folder may write this record, and the database, a
-            // finished backup or a file of the user's named in it stays.
-            if (!deviceRead || !numberRead || !isTemporaryName(QFile::decodeName(name), m_stemName)) {
+            // finished backup or a file of the user's named in it stays. The name judged is the name
+            // removed, byte for byte.
+            if (!deviceRead || !numberRead || !isTemporaryName(name, m_stemName)) {
                 qWarning("TheTamrelBackUp: a line of the lock file %s that names no temporary file of the "
                          "backup is ignored: %s",
-                    m_path.constData(), line.constData());
+                    m_path.constData(), shownLine(line).constData());
                 continue;
             }
-            made.path = QDir(m_folder).filePath(QFile::decodeName(name));
+            made.path = m_folder + '/' + name;
             if (isMadeFile(made)) {
                 removeJournalOf(made);
-                ::unlink(QFile::encodeName(made.path).constData());
+                ::unlink(made.path.constData());
             }
         }
         m_recording = ::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, kHeader, sizeof kHeader - 1, 0) == sizeof kHeader - 1
             && ::fsync(m_fd) == 0;
+        return true;
     }
 
     // Adds a made file to the record, on the disk before anything is written into the file.
@@ -308,7 +417,7 @@ private:
     {
         if (!m_recording)
             return;
-        const QByteArray name = QFile::encodeName(QFileInfo(made.path).fileName());
+        const QByteArray name = made.path.mid(made.path.lastIndexOf('/') + 1);
         if (name.contains('\n'))
             return;
         const QByteArray line = QByteArray::number(qulonglong(made.device)) + ' '
@@ -329,7 +438,7 @@ private:
         m_fd = -1;
     }
     QByteArray m_path;
-    QString m_folder;
+    QByteArray m_folder; // the database's folder, as the file system takes it
     QString m_stemName; // the database's file name without its extension
     int m_fd = -1;
     State m_state = State::Unavailable;
@@ -350,8 +459,9 @@ QString foreignLockMessage(const QString& lockFile)
 {
     return QStringLiteral("The lock file %1, which lets one backup of this database run at a time, cannot be taken: "
                           "something else than the backup's own lock file stands under its name (a link, a folder, a "
-                          "pipe, a file linked under another name too, or a file this user may not open). Nothing "
-                          "was backed up. Remove it, then back up the database again.")
+                          "pipe, a file linked under another name too, a file the backup did not write, or a file "
+                          "this user may not open). Nothing was backed up. Remove it, then back up the database "
+                          "again.")
         .arg(platform::win::leftToRightName(QDir::toNativeSeparators(lockFile)));
 }
 
@@ -408,8 +518,7 @@ BackupNames backupNames(const QString& installFolder, const QDateTime& now, cons
     const qsizetype dot = fileName.lastIndexOf(u'.');
     names.stem = file.dir().filePath(dot > 0 ? fileName.left(dot) : fileName);
     names.tempCopy = names.stem + QStringLiteral("___tmp");
-    names.backupFile
-        = names.stem + locale.toString(now, QStringLiteral("MMMM dd yyyy, HH mm ss")) + QStringLiteral(".tmr");
+    names.backupFile = names.stem + locale.toString(now, kStampFormat) + QStringLiteral(".tmr");
     return names;
 }
 

@@ -18,7 +18,8 @@ QString damagedMessage(const QString& database);
 // The message for a backup started while another backup of the same database is being made.
 QString busyMessage();
 // The message for a backup whose lock file's name is taken by something else than the tool's own lock
-// file (a link, a folder, a pipe, a hard link to a file elsewhere): it names the file; no backup runs.
+// file (a link, a folder, a pipe, a hard link to a file elsewhere, a file of content the tool did not
+// write): it names the file; no backup runs.
 QString foreignLockMessage(const QString& lockFile);
 // The message shown when no installation folder is recorded.
 QString notInstalledMessage();
@@ -64,10 +65,11 @@ struct BackupResult
 // nothing stands at, never through a link: a file of the user's under such a name is passed by and
 // stays. On failure nothing of this run is left behind: neither the temporary copy nor a partial
 // backup; what a run stopped midway (killed, a power cut) made is removed by the next run, known by the
-// record it kept in its lock file (each file by its name and its number on its device), and nothing
-// else is. One backup of a database runs at a time, whichever copy of the tool,
-// user or computer starts it: a backup started while another one is under way is refused with
-// busyMessage() before it touches any file (the lock is a file beside the database, "<stem>___backup.lock",
+// record it kept in its lock file (each file by its name and its number on its device; only a name of the
+// temporary copy's or the unchecked copy's form with a time stamp the tool writes, judged byte for byte as
+// the name removed, and only a regular file of one link), and nothing else is. One backup of a database runs at a time,
+// whichever copy of the tool, user or computer starts it: a backup started while another one is under way is refused
+// with busyMessage() before it touches any file (the lock is a file beside the database, "<stem>___backup.lock",
 // removed again at the end when it is the tool's own; the system frees it when a tool ends midway).
 // stepStarted, when given, is called as each step begins (the tool's window passes none).
 BackupResult runBackup(const QString& installFolder, const QDateTime& now, const QLocale& locale = QLocale::system(),

@@ -7,9 +7,12 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
+#include <iterator>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -51,6 +54,46 @@ QByteArray hashOf(const QString& file)
     f.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
+
+// The warnings written to the error output while it lives.
+class ToldWarnings
+{
+public:
+    ToldWarnings()
+    {
+        {
+            QMutexLocker lock(&mutex());
+            told().clear();
+        }
+        m_previous = qInstallMessageHandler(&ToldWarnings::take);
+    }
+    ~ToldWarnings() { qInstallMessageHandler(m_previous); }
+    static QStringList all()
+    {
+        QMutexLocker lock(&mutex());
+        return told();
+    }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtWarningMsg)
+            return;
+        QMutexLocker lock(&mutex());
+        told() << text;
+    }
+    static QStringList& told()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace
 
@@ -504,13 +547,28 @@ TEST_F(BackupFixture, ALockNameTakenBySomethingElseRefusesTheBackup)
             [&] {
                 return ::link(QFile::encodeName(empty).constData(), QFile::encodeName(lockFile).constData()) == 0;
             } },
+        // A file of content the backup does not write: taken as the lock, it would record nothing, and what
+        // a killed backup left would stay for good.
+        { "a user's text", [&] { return writeFile(lockFile, "my own notes, not a lock\n"); } },
+        { "a binary file",
+            [&] {
+                return writeFile(lockFile,
+                    QByteArray("\x7f"
+                               "ELF\0\1\2\n",
+                        8));
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(writeFile(user, "the user's"));
         ASSERT_TRUE(writeFile(empty, ""));
         ASSERT_TRUE(c.make());
+        const bool regular = QFileInfo(lockFile).isFile();
+        const QByteArray lockBefore = regular ? readFile(lockFile) : QByteArray();
         const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+        if (regular) {
+            EXPECT_EQ(readFile(lockFile), lockBefore) << "nothing is written into it";
+        }
         EXPECT_FALSE(result.saved);
         EXPECT_EQ(result.message, foreignLockMessage(lockFile));
         EXPECT_TRUE(result.message.contains(lockFile));
@@ -524,4 +582,96 @@ TEST_F(BackupFixture, ALockNameTakenBySomethingElseRefusesTheBackup)
             ASSERT_TRUE(::unlink(QFile::encodeName(lockFile).constData()) == 0);
     }
     EXPECT_TRUE(runBackup(m_install.path(), kNoon, kEnglish).saved);
+}
+
+// A record line names a file by the bytes the file system is given. The name judged is the name removed:
+// a name holding a NUL (the system's name ends there: the database, a finished backup) is ignored and
+// told; of the unchecked copy's form only a time stamp the tool writes, in any locale's month names and
+// digits, with a count it writes ("-1", never "-01"), is taken; and a file of the tool's forms that has
+// another name too (a hard link of the database, of a file of the user's elsewhere) is no file the tool
+// made. Each file recorded with its true device and number.
+TEST_F(BackupFixture, TheLockRecordJudgesTheNameItRemovesByteForByte)
+{
+    const QString db = m_install.filePath("db/");
+    const QString finished = db + "info1March 01 2024, 09 00 00.tmr";
+    const QString outside = m_install.filePath("elsewhere.txt");
+    const QString hebrew
+        = backupNames(m_install.path(), kNoon.addDays(-2), QLocale(QLocale::Hebrew, QLocale::Israel)).backupFile
+        + ".partial";
+    const QString arabic
+        = backupNames(m_install.path(), kNoon.addDays(-1), QLocale(QLocale::Arabic, QLocale::Egypt)).backupFile
+        + ".partial-2";
+    for (const QString& file : { finished, outside, db + "info1 my copy.tmr.partial",
+             db + "info1March 02 2024, 10 00 00.tmr.partial-01", db + "info1___tmp-01",
+             db + "info1March 32 2024, 10 00 00.tmr.partial", db + "info1Foo 02 2024, 10 00 00.tmr.partial",
+             db + QString::fromUtf8("info1March 02 2024, 1\u0660 00 00.tmr.partial"), db + "info1___tmp-3",
+             db + "info1March 02 2024, 10 00 00.tmr.partial-1",
+             db + "info1March 02 2024, 10 00 00.tmr.partial-1-journal", hebrew, arabic })
+        ASSERT_TRUE(writeFile(file, "the file " + file.toUtf8())) << file.toStdString();
+    ASSERT_EQ(
+        ::link(QFile::encodeName(database()).constData(), QFile::encodeName(db + "info1___tmp-8").constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(db + "info1___tmp-6").constData()), 0);
+
+    struct Record
+    {
+        const char* what;
+        QString file; // the file whose device and number are recorded
+        QByteArray name; // the name the record gives
+        bool removed;
+        bool told; // the line is told as naming no temporary file
+    } records[] = {
+        { "the database, a NUL before a tool form's end", database(), QByteArray("info1.tmr\0.tmr.partial", 22), false,
+            true },
+        { "a finished backup, a NUL before a tool form's end", finished,
+            QFile::encodeName(QFileInfo(finished).fileName()) + QByteArray("\0.tmr.partial", 13), false, true },
+        { "a user's file of no time stamp", db + "info1 my copy.tmr.partial", "info1 my copy.tmr.partial", false,
+            true },
+        { "a count the tool does not write", db + "info1March 02 2024, 10 00 00.tmr.partial-01",
+            "info1March 02 2024, 10 00 00.tmr.partial-01", false, true },
+        { "a temporary copy's count the tool does not write", db + "info1___tmp-01", "info1___tmp-01", false, true },
+        { "a day no month has", db + "info1March 32 2024, 10 00 00.tmr.partial",
+            "info1March 32 2024, 10 00 00.tmr.partial", false, true },
+        { "a month no locale writes", db + "info1Foo 02 2024, 10 00 00.tmr.partial",
+            "info1Foo 02 2024, 10 00 00.tmr.partial", false, true },
+        { "digits of two scripts", db + QString::fromUtf8("info1March 02 2024, 1\u0660 00 00.tmr.partial"),
+            "info1March 02 2024, 1\xd9\xa0 00 00.tmr.partial", false, true },
+        { "a hard link of the database", db + "info1___tmp-8", "info1___tmp-8", false, false },
+        { "a hard link of a user's file elsewhere", db + "info1___tmp-6", "info1___tmp-6", false, false },
+        { "a temporary copy", db + "info1___tmp-3", "info1___tmp-3", true, false },
+        { "an unchecked copy", db + "info1March 02 2024, 10 00 00.tmr.partial-1",
+            "info1March 02 2024, 10 00 00.tmr.partial-1", true, false },
+        { "an unchecked copy of a run in Hebrew", hebrew, QFile::encodeName(QFileInfo(hebrew).fileName()), true,
+            false },
+        { "an unchecked copy of a run in Arabic", arabic, QFile::encodeName(QFileInfo(arabic).fileName()), true,
+            false },
+    };
+    QByteArray lock = "TheTamrelBackUp: the files of the backup under way\n";
+    QList<QByteArray> hashes;
+    for (const Record& r : records) {
+        lock += recordLine(r.file, r.name);
+        hashes << hashOf(r.file);
+    }
+    ASSERT_TRUE(writeFile(db + "info1___backup.lock", lock));
+
+    ToldWarnings warnings;
+    const BackupResult result = runBackup(m_install.path(), kNoon, kEnglish);
+    ASSERT_TRUE(result.saved) << result.message.toStdString();
+    const QStringList told = ToldWarnings::all();
+    for (size_t i = 0; i < std::size(records); ++i) {
+        const Record& r = records[i];
+        SCOPED_TRACE(r.what);
+        if (r.removed) {
+            EXPECT_FALSE(QFileInfo::exists(r.file));
+        } else {
+            EXPECT_TRUE(QFileInfo::exists(r.file));
+            EXPECT_EQ(hashOf(r.file), hashes[qsizetype(i)]);
+        }
+        // The line told whole, a NUL shown as such.
+        const QString shown = QString::fromUtf8(QByteArray(r.name).replace('\0', "\\x00"));
+        const bool isTold = std::any_of(told.begin(), told.end(), [&](const QString& w) { return w.endsWith(shown); });
+        EXPECT_EQ(isTold, r.told) << told.join('\n').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(db + "info1March 02 2024, 10 00 00.tmr.partial-1-journal"));
+    EXPECT_EQ(rowsOf(database(), "Accountancy"), rowsOf(result.backupFile, "Accountancy"));
+    EXPECT_FALSE(QFileInfo::exists(db + "info1___backup.lock"));
 }
