@@ -21,6 +21,7 @@
 #include "reports/engine/reportlookups.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 
 using mdlPublic::WriteLog;
@@ -174,14 +175,21 @@ QString clsRepGenFldComposer::ReceiptRowsSelection() const
         return QStringLiteral("False");
     // Compared with the range first, so that the list is searched only for rows that can be in it.
     const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
-    QStringList ids;
-    for (const qint64 id : rows)
-        ids << QString::number(id);
-    return QStringLiteral("{Accountancy.AccountancyID} >= %1 And {Accountancy.AccountancyID} <= %2 And "
-                          "{Accountancy.AccountancyID} In [%3]")
-        .arg(*low)
-        .arg(*high)
-        .arg(ids.join(u','));
+    QString text = QStringLiteral("{Accountancy.AccountancyID} >= %1 And {Accountancy.AccountancyID} <= %2 And "
+                                  "{Accountancy.AccountancyID} In [")
+                       .arg(*low)
+                       .arg(*high);
+    // The ids written straight into the text: a run of every member names hundreds of thousands.
+    text.reserve(text.size() + qsizetype(rows.size()) * 8 + 1);
+    char digits[24];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            text += u',';
+        const char* end = std::to_chars(digits, digits + sizeof digits, rows[i]).ptr;
+        text += QLatin1String(digits, end - digits);
+    }
+    text += u']';
+    return text;
 }
 
 void clsRepGenFldComposer::GenerateSorting()

@@ -164,6 +164,31 @@ TEST_F(Composer, SelectionFormulaPieces)
         "Like '1'");
 }
 
+// A receipts run selects exactly its rows, in whatever order they were chosen, after the range they
+// span.
+TEST_F(Composer, TheReceiptsSelectionNamesTheRunsRows)
+{
+    clsRepGenFldComposer composer(*gdbReports, *g_oAppConf);
+    clsReportParams params = request(ReportType::ProduceReceipts);
+    auto design = reportdesigns::dsrGenericReport();
+    ASSERT_TRUE(composer.Initialize(&params, design.get()));
+    const QString id = "{Accountancy.AccountancyID}";
+    const struct
+    {
+        std::vector<qint64> rows;
+        QString selection;
+    } cases[] = {
+        { {}, "False" },
+        { { 7 }, id + " >= 7 And " + id + " <= 7 And " + id + " In [7]" },
+        { { 120, 9, 1000000000123, 45 },
+            id + " >= 9 And " + id + " <= 1000000000123 And " + id + " In [120,9,1000000000123,45]" },
+    };
+    for (const auto& c : cases) {
+        params.m_receiptRows = c.rows;
+        EXPECT_EQ(composer.ReceiptRowsSelection(), c.selection);
+    }
+}
+
 TEST_F(Composer, MembersListTitlesColumnsTotalsAndSort)
 {
     clsReportParams params = request(ReportType::Members);
