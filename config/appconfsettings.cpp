@@ -25,10 +25,13 @@ QString textOf(const db::Recordset& rs, const QString& field)
     return vb::IsNull(value) ? QString() : vb::CStr(value);
 }
 
+constexpr int kMoneySubTypes = 1; // the only entity type: sub-types of money transactions
+
 // The settings pages that show the lists, by their captions.
 constexpr int kHonoursPage = 3120;
 constexpr int kMailingListsPage = 3161;
 constexpr int kRolesPage = 3174;
+constexpr int kEntityTypesPage = 3182;
 // The notice of the rows of a list that the program cannot show: its opening line, a line for a row by
 // why it is not shown, and its closing line.
 constexpr int kUnshownRowsOpening = 4821;
@@ -36,6 +39,8 @@ constexpr int kIdNotWhole = 4822;
 constexpr int kIdRepeated = 4823;
 constexpr int kNoSeparator = 4824;
 constexpr int kUnshownRowsKept = 4825;
+constexpr int kNoId = 4826;
+constexpr int kUnknownKind = 4827;
 
 // One stored row of a settings list as the program reads it: shown under its key, or passed over with
 // the line that tells why.
@@ -66,6 +71,8 @@ ListRow readIdNameRow(const db::Recordset& rs, QSet<QString>& keys)
 {
     const QVariant id = rs.value(SettingsList::Id);
     const QVariant name = rs.value(SettingsList::Name);
+    if (vb::IsNull(id))
+        return passedOver(mdlGUI::FillSubject(mdlParashot::GetResString(kNoId), mdlDB::storedValueText(name), 1));
     const std::optional<qint32> number = mdlDB::storedCode(id);
     if (!number)
         return passedOver(toldRow(kIdNotWhole, name, id));
@@ -74,6 +81,19 @@ ListRow readIdNameRow(const db::Recordset& rs, QSet<QString>& keys)
         return passedOver(toldRow(kIdRepeated, name, id), key);
     keys.insert(key);
     return shownRow(key, textOf(rs, SettingsList::Name));
+}
+
+// A row of the entities table: a row of the money sub-types (kind 1) read as a roles row; a row of any
+// other kind (none other is known) is not shown.
+ListRow readEntityRow(const db::Recordset& rs, QSet<QString>& keys)
+{
+    const QVariant kind = rs.value(SettingsList::Kind);
+    if (mdlDB::storedCode(kind) != kMoneySubTypes) {
+        return passedOver(
+            mdlGUI::FillSubject(toldRow(kUnknownKind, rs.value(SettingsList::Name), rs.value(SettingsList::Id)),
+                mdlDB::storedValueText(kind), 3));
+    }
+    return readIdNameRow(rs, keys);
 }
 
 // A row of the custom honours, "<id><separator><name>": shown when it holds the separator and its id
@@ -97,7 +117,6 @@ ListRow readHonourRow(const db::Recordset& rs, QSet<QString>& keys)
 }
 
 constexpr int kFundCount = 5;
-constexpr int kMoneySubTypes = 1; // the only entity type: sub-types of money transactions
 
 } // namespace
 
@@ -151,8 +170,11 @@ QStringList clsAppConf::repeatedKeys(const QString& table) const { return m_repe
 
 void clsAppConf::tellUnshownRows(int pageCaption, const QString& table, const QStringList& rows)
 {
-    if (rows.isEmpty())
+    // Each list is told once in the run, as the start reads it (the entities are read again at every
+    // opening of the settings).
+    if (rows.isEmpty() || m_toldLists.contains(table))
         return;
+    m_toldLists.insert(table);
     const QString opening = mdlGUI::FillSubject(
         mdlGUI::FillSubject(mdlParashot::GetResString(kUnshownRowsOpening), mdlParashot::GetResString(pageCaption), 1),
         table, 2);
@@ -172,6 +194,7 @@ void clsAppConf::tellUnshownRows(int pageCaption, const QString& table, const QS
 TextDictionary clsAppConf::loadList(const QString& table, int pageCaption)
 {
     const bool honours = table == QLatin1String("Shevet");
+    const bool entities = table == QLatin1String("TableR4");
     TextDictionary entries;
     QList<ShownListRow>& shown = m_shownRows[table];
     QStringList& repeated = m_repeatedKeys[table];
@@ -179,10 +202,13 @@ TextDictionary clsAppConf::loadList(const QString& table, int pageCaption)
     repeated.clear();
     QSet<QString> keys;
     QStringList told;
+    // Roles and mailing lists in the order of their ids, honours and entities as stored.
     db::Recordset rs = confDatabase().OpenSnapshot(QStringLiteral("Select rowid AS ListRowNumber, * from ") + table
-        + (honours ? QStringLiteral(" Order By ShevetID") : QStringLiteral(" Order By lng1 Asc, rowid Asc")));
+        + (honours || entities ? QStringLiteral(" Order By rowid") : QStringLiteral(" Order By lng1 Asc, rowid Asc")));
     for (; !rs.Eof(); rs.MoveNext()) {
-        const ListRow row = honours ? readHonourRow(rs, keys) : readIdNameRow(rs, keys);
+        const ListRow row = honours ? readHonourRow(rs, keys)
+            : entities              ? readEntityRow(rs, keys)
+                                    : readIdNameRow(rs, keys);
         if (!row.repeatedKey.isEmpty())
             repeated << row.repeatedKey;
         if (row.key.isEmpty()) {
@@ -231,6 +257,8 @@ void clsAppConf::writeList(const QString& table, const TextDictionary& entries)
         if (keys.contains(key))
             continue;
         rs.AddNew();
+        if (table == QLatin1String("TableR4"))
+            rs.setValue(SettingsList::Kind, kMoneySubTypes);
         if (!honours)
             rs.setValue(SettingsList::Id, key.toInt());
         rs.setValue(nameColumn, stored(key, name));
@@ -271,37 +299,19 @@ void clsAppConf::UpdateRoles() { rewriteIdNameTable(QStringLiteral("TableR3"), m
 void clsAppConf::InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes)
 {
     inpEntitiesTypes.clear();
-    inpEntitiesTypes.add(kMoneySubTypes, IdNameDictionary());
-    db::Recordset rs = confDatabase().OpenRecordset(QStringLiteral("Select * from TableR4"));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant type = rs.value(SettingsList::Kind);
-        const QVariant id = rs.value(SettingsList::Id);
-        if (vb::IsNull(type) || vb::IsNull(id)) {
-            mdlPublic::WriteLog(QStringLiteral("clsAppConf: TableR4 row without a type or an id passed over"));
-            continue;
-        }
-        IdNameDictionary* entities = inpEntitiesTypes.find(vb::CInt(type));
-        if (entities)
-            entities->add(vb::CLng(id), textOf(rs, SettingsList::Name));
-    }
+    IdNameDictionary entities;
+    for (const auto& [key, name] : loadList(QStringLiteral("TableR4"), kEntityTypesPage))
+        entities.add(key.toInt(), name);
+    inpEntitiesTypes.add(kMoneySubTypes, entities);
 }
 
 void clsAppConf::SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes)
 {
-    db::Database& database = confDatabase();
-    db::WriteTransaction transaction(database);
-    database.Execute(QStringLiteral("Delete * from TableR4"));
-    db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from TableR4 where 1=2"));
-    if (const IdNameDictionary* entities = inpEntitiesTypes.find(kMoneySubTypes)) {
-        for (const auto& [id, name] : *entities) {
-            rs.AddNew();
-            rs.setValue(SettingsList::Kind, kMoneySubTypes);
-            rs.setValue(SettingsList::Id, id);
-            rs.setValue(SettingsList::Name, name);
-            rs.Update();
-        }
-    }
-    transaction.commit();
+    TextDictionary entries;
+    if (const IdNameDictionary* entities = inpEntitiesTypes.find(kMoneySubTypes))
+        for (const auto& [id, name] : *entities)
+            entries.add(QString::number(id), name);
+    writeList(QStringLiteral("TableR4"), entries);
 }
 
 void clsAppConf::InitEntitySettings()

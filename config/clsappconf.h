@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -166,13 +167,15 @@ public:
     // none, from the main database's Banks rows in BankID order. At most five funds are read.
     void InitializeBanksSettings(db::Recordset* RecSet = nullptr);
     void InitializeSynSettings();
-    // Fills the given dictionary with the entity types and their entities from TableR4.
+    // Fills the given dictionary with the entity types and their entities from TableR4; rows of
+    // another type, or that the list cannot show as the roles, are told as theirs are and kept.
     void InitializeEntityTypes(EntityTypesDictionary& inpEntitiesTypes);
-    // Rewrites TableR4 from the dictionary, in one transaction.
+    // Writes the money sub-types of the dictionary over the rows of TableR4 that the list shows, in one
+    // transaction, as UpdateRoles does.
     void SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes);
     void InitializeRoles();
     void InitializeEl();
-    // The ids of the rows of a list (table TableR2, TableR3 or Shevet) not shown because a row read
+    // The ids of the rows of a list (table TableR2, TableR3, TableR4 or Shevet) not shown because a row read
     // before each has its id, as decimal text: a new entry takes none of them.
     QStringList repeatedKeys(const QString& table) const;
     // A row a settings list shows: its row number, its key and its name as read or last written.
@@ -351,6 +354,7 @@ private:
     QString m_sCurrencySign;
     QList<mdlGUI::UserText> m_settingNotices;
     QHash<QString, QStringList> m_repeatedKeys; // table -> repeatedKeys()
+    QSet<QString> m_toldLists; // the tables whose rows not shown were told
     SettingsListRows m_shownRows;
     QString m_sMaxAmount;
     QString m_sSignPosition;

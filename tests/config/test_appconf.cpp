@@ -775,16 +775,18 @@ TEST_F(AppConfTest, EntityTypes)
     EXPECT_EQ(entities.keys(), (QList<int> { 5, 3 }));
     EXPECT_EQ(entities.value(5), QStringLiteral("Rent"));
 
-    // Saving rewrites the whole table: rows of other types go.
+    // A save writes over the rows the list shows only: the row of another type and the repeat of 5
+    // stay as stored.
     conf->SaveEntityTypes(conf->m_oEntitiesTypes);
-    EXPECT_EQ(rowCount("TableR4"), 2);
-    EXPECT_EQ(m_database->lookup("Select Count(*) from TableR4 where lng2 = 2")->toInt(), 0);
+    EXPECT_EQ(rowCount("TableR4"), 4);
+    EXPECT_EQ(m_database->lookup("Select Count(*) from TableR4 where lng2 = 2")->toInt(), 1);
 
-    // A dictionary without type 1 leaves the table empty.
+    // A dictionary without type 1 deletes the rows shown; the repeat of 5 is read next.
     conf->SaveEntityTypes(EntityTypesDictionary());
-    EXPECT_EQ(rowCount("TableR4"), 0);
+    EXPECT_EQ(rowCount("TableR4"), 2);
     conf->InitializeEntityTypes(conf->m_oEntitiesTypes);
-    EXPECT_TRUE(conf->m_oEntitiesTypes.value(1).isEmpty());
+    EXPECT_EQ(conf->m_oEntitiesTypes.value(1).keys(), QList<int> { 5 });
+    EXPECT_EQ(conf->m_oEntitiesTypes.value(1).value(5), QStringLiteral("Again"));
 }
 
 TEST_F(AppConfTest, ShippedIniFileLoadsCleanly)

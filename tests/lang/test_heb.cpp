@@ -89,11 +89,11 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // settings), and one of label-sheet settings a dialog shows as their defaults and one of a column
     // choice that cannot be read, and one of a folder of the program that cannot be made, and one of
     // a number typed that its field holds only whole, and one of a picture's name taken by another file
-    // while the card was saved, and one of a stored reading its year does not hold, and five of the
+    // while the card was saved, and one of a stored reading its year does not hold, and seven of the
     // stored rows of a settings list that the list cannot show, and one of an edited text still longer
     // than its column, and one of a report's column choice that cannot be read, and one of the values a
     // Yes/No setting takes
-    EXPECT_EQ(table.size(), 1173);
+    EXPECT_EQ(table.size(), 1175);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

@@ -57,7 +57,13 @@ QString nextListId(bool honours, const SettingList& entries, const QStringList& 
     return QString::number(nextFlagId(taken));
 }
 
-int nextEntityId(const SettingList& entities) { return int(maxKey(entities, 0, false) + 1); }
+int nextEntityId(const SettingList& entities, const QStringList& keptKeys)
+{
+    SettingList taken = entities;
+    for (const QString& key : keptKeys)
+        taken.append({ key, QString() });
+    return int(maxKey(taken, 0, false) + 1);
+}
 
 void sortByNumericKey(SettingList& entries)
 {

@@ -32,7 +32,7 @@ struct AppSettingsDraft
     SettingList mailingLists; // ids 1-30: positions in a member's mailing-list flags
     SettingList entities; // sub-types of money transactions (entity type 1)
     // The ids of stored rows the lists do not show, which a new entry does not take (decimal text).
-    QStringList honoursKeptKeys, rolesKeptKeys, mailingListsKeptKeys;
+    QStringList honoursKeptKeys, rolesKeptKeys, mailingListsKeptKeys, entitiesKeptKeys;
     QString dbPath;
     // The settings file holds a longer path than a read gives back: dbPath is only its beginning.
     bool dbPathCut = false;
@@ -60,7 +60,8 @@ int nextFlagId(const SettingList& entries);
 // The id of a new entry of a list (custom honours: nextHonourId, else nextFlagId) that neither an
 // entry nor a stored row the list does not show (keptKeys) has. Throws as they do.
 QString nextListId(bool honours, const SettingList& entries, const QStringList& keptKeys);
-// Id of a new entity: the largest id, at least 0, plus one.
-int nextEntityId(const SettingList& entities);
+// Id of a new entity: the largest id, at least 0, plus one, of the entities and of the stored rows the
+// list does not show (keptKeys).
+int nextEntityId(const SettingList& entities, const QStringList& keptKeys = {});
 // The entries in ascending numeric id order.
 void sortByNumericKey(SettingList& entries);

@@ -96,6 +96,7 @@ AppSettingsDraft ConfAppSettingsStore::load()
     draft.rolesKeptKeys = m_conf.repeatedKeys(QStringLiteral("TableR3"));
     EntityTypesDictionary types;
     m_conf.InitializeEntityTypes(types);
+    draft.entitiesKeptKeys = m_conf.repeatedKeys(QStringLiteral("TableR4"));
     if (const IdNameDictionary* entities = types.find(kLedgerEntityType))
         draft.entities = fromIds(*entities);
     m_ini.bGetValueEx(QStringLiteral("General"), QStringLiteral("DbPath"), QString(), draft.dbPath);

@@ -666,7 +666,7 @@ void frmAppSettings::onEntityAdd()
     QListWidgetItem* type = m_lstTypes->currentItem();
     if (!type)
         return;
-    const QString key = QString::number(nextEntityId(m_draft.entities));
+    const QString key = QString::number(nextEntityId(m_draft.entities, m_draft.entitiesKeptKeys));
     const QString name = m_txtEntityName->text().trimmed().isEmpty() ? type->text() : m_txtEntityName->text();
     m_draft.entities.append({ key, name });
     auto* item = new QListWidgetItem(name, m_lstTypeEntities);

@@ -434,7 +434,8 @@ TEST_F(ConfStoresTest, AnOkWithoutAChangeLeavesTheFileAndTheTablesAsStored)
 }
 
 // The settings lists hold rows they cannot show: an id that is Null or no whole number, an id a row
-// read before has, an honour row without the separator or with an id that is no number. The start
+// read before has, an honour row without the separator or with an id that is no number, an entity of
+// a kind the program does not know. The start
 // tells each list's such rows in Hebrew, one line a row naming it. The settings command's dialog, with
 // an entry removed (the one whose id a passed-over row repeats) and one added and OK, writes only what
 // changed: every row it did not show, and every row shown and unchanged, stays as stored (its row, its
@@ -448,6 +449,8 @@ TEST_F(ConfStoresTest, RowsAListCannotShowAreToldAndKeptByItsSave)
                       "(NULL, 'x'), (3, '  '), ('abc', 't'), (2.5, 'half'), (5000000000, 'big'), (4, NULL)");
     database->Execute("INSERT INTO TableR2 (lng1, text1) VALUES (1, 'Newsletter'), (1, 'dup'), (NULL, 'nul'), "
                       "(2, ' Board ')");
+    database->Execute("INSERT INTO TableR4 (lng1, lng2, text1) VALUES (1, 1, 'again'), (5, 2, 'other kind'), "
+                      "(6, NULL, 'no kind')");
     database->Execute("INSERT INTO Shevet (Name) VALUES (?), ('garbage no separator'), (NULL), (?), (?), (?)",
         { "10001" + sep + "Gelila ", "10001" + sep + "dup", "10002" + sep + "Petiha", "1x" + sep + "odd" });
     conf = started();
@@ -462,6 +465,10 @@ TEST_F(ConfStoresTest, RowsAListCannotShowAreToldAndKeptByItsSave)
             .join("\r\n");
     };
     const QString empty = mdlParashot::GetResString(4627);
+    const auto noId = [](const QString& name) { return mdlGUI::FillSubject(mdlParashot::GetResString(4826), name, 1); };
+    const auto ofKind = [&](const QString& name, const QString& id, const QString& kind) {
+        return mdlGUI::FillSubject(line(4827, name, id), kind, 3);
+    };
     QStringList told;
     for (const mdlGUI::UserText& text : conf->takeSettingNotices())
         told << text.text();
@@ -471,10 +478,12 @@ TEST_F(ConfStoresTest, RowsAListCannotShowAreToldAndKeptByItsSave)
                 { mdlGUI::FillSubject(mdlParashot::GetResString(4824), "garbage no separator", 1),
                     mdlGUI::FillSubject(mdlParashot::GetResString(4824), empty, 1), line(4823, "dup", "10001"),
                     line(4822, "odd", "1x") }),
-            notice(3161, "TableR2", { line(4822, "nul", empty), line(4823, "dup", "1") }),
+            notice(3161, "TableR2", { noId("nul"), line(4823, "dup", "1") }),
             notice(3174, "TableR3",
-                { line(4822, "x", empty), line(4823, "dup", "2"), line(4822, "half", "2.5"),
-                    line(4822, "big", "5000000000"), line(4822, "t", "abc") }),
+                { noId("x"), line(4823, "dup", "2"), line(4822, "half", "2.5"), line(4822, "big", "5000000000"),
+                    line(4822, "t", "abc") }),
+            notice(3182, "TableR4",
+                { line(4823, "again", "1"), ofKind("other kind", "5", "2"), ofKind("no kind", "6", empty) }),
         }))
         << told.join("\n\n").toStdString();
     EXPECT_EQ(conf->m_oRolesCust.keys(), (QList<int> { 1, 2, 3, 4 }));
@@ -538,10 +547,26 @@ TEST_F(ConfStoresTest, RowsAListCannotShowAreToldAndKeptByItsSave)
         EXPECT_FALSE(shownNames.isEmpty());
         EXPECT_FALSE(addedName.isEmpty());
     }
+    // The money sub-types: an entity added takes an id that neither the one shown nor its kept repeat has.
+    {
+        const char* columns = "quote(lng1) || '|' || quote(lng2) || '|' || quote(text1)";
+        const QStringList before = rows("TableR4", columns);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    dialog->entityName()->setText("donation");
+                    dialog->entityAdd()->click();
+                    dialog->okButton()->click();
+                }
+        });
+        EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
+        EXPECT_EQ(rows("TableR4", columns), before + QStringList { "5|2|1|'donation'" });
+        EXPECT_TRUE(conf->takeSettingNotices().isEmpty()) << "each list is told once, at the start";
+    }
     // A restart reads the lists as written, and tells the rows kept.
     auto restarted = started();
     EXPECT_EQ(restarted->m_oRolesCust.keys(), (QList<int> { 1, 2, 3, 4, 5 })) << "the kept repeat of 2 shown now";
-    EXPECT_EQ(restarted->takeSettingNotices().size(), 3);
+    EXPECT_EQ(restarted->takeSettingNotices().size(), 4);
 }
 
 // A box the user changes is written, and only its key: the path read in part stays until the user
