@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
@@ -19,11 +20,17 @@ namespace platform::win {
 
 namespace {
 
-// The bytes of the file's name that its hidden name repeats: with the dot before and the suffix
-// after, a hidden name stays within the 255 bytes that a name may take, whatever its letters.
+// The bytes of the file's name that its hidden name repeats: with the dot before and the file number
+// and the mark after, a hidden name stays within the 255 bytes that a name may take, whatever its
+// letters.
 constexpr size_t kNamePartBytes = 200;
 constexpr int kSuffixLetters = 6;
 constexpr int kNameTries = 100;
+// The end of the hidden name of a new file this writer made: ".<name>.<its own file number in
+// hex><kMadeMark>". No other file can carry the number its name tells, so that a file under such a
+// name is this writer's, and the next write of the name removes it when its writer was killed.
+constexpr char kMadeMark[] = ".tamrel-new";
+constexpr size_t kMadeMarkBytes = sizeof kMadeMark - 1;
 
 // The first bytes of a name, cut before a letter that would not fit whole.
 std::string namePart(const std::string& name)
@@ -36,20 +43,35 @@ std::string namePart(const std::string& name)
     return name.substr(0, end);
 }
 
-bool isSuffixLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+std::string hiddenPrefix(const std::string& name) { return '.' + namePart(name) + '.'; }
 
-// ".<name>.XXXXXX", a hidden name that a writer of the named file gives its new file.
-bool isHiddenNameOf(const std::string& entry, const std::string& prefix)
+std::string hexNumber(uint64_t number)
 {
-    if (entry.size() != prefix.size() + kSuffixLetters || entry.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (size_t i = prefix.size(); i < entry.size(); ++i)
-        if (!isSuffixLetter(entry[i]))
-            return false;
-    return true;
+    char text[17];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(number));
+    return text;
 }
 
-std::string hiddenPrefix(const std::string& name) { return '.' + namePart(name) + '.'; }
+// The hidden name that the new file numbered `number` takes while it is written for `name`.
+std::string madeName(const std::string& name, uint64_t number)
+{
+    return hiddenPrefix(name) + hexNumber(number) + kMadeMark;
+}
+
+// The file number that entry, a name in the folder of `name`, tells as the hidden name of a new file
+// of this writer (madeName), or 0 when it has no such form. Only the form madeName gives is taken
+// (lower-case hex without leading zeros), so that the name read is the name removed.
+uint64_t madeNumberOf(const std::string& entry, const std::string& prefix)
+{
+    if (entry.size() <= prefix.size() + kMadeMarkBytes || entry.compare(0, prefix.size(), prefix) != 0
+        || entry.compare(entry.size() - kMadeMarkBytes, kMadeMarkBytes, kMadeMark) != 0)
+        return 0;
+    const std::string digits = entry.substr(prefix.size(), entry.size() - prefix.size() - kMadeMarkBytes);
+    if (digits.size() > 16 || digits.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return 0;
+    const uint64_t number = std::strtoull(digits.c_str(), nullptr, 16);
+    return hexNumber(number) == digits ? number : 0;
+}
 
 // The path by which a handle's file can be named again (the system's way to name an unnamed file).
 std::string handlePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -201,17 +223,42 @@ bool WholeFd::makeNewFile()
 
 bool WholeFd::makeHiddenFile()
 {
+    // The file is made under a name of chance first, for its number is known only once it is made,
+    // and then takes the name that tells its number without replacing anything.
     for (int tries = 0; tries < kNameTries; ++tries) {
         const std::string name = hiddenName();
         m_fd = ::openat(
             m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, m_standing ? 0600 : 0666);
-        if (m_fd >= 0) {
-            ::flock(m_fd, LOCK_EX | LOCK_NB);
-            m_hidden = name;
+        if (m_fd < 0) {
+            if (errno != EEXIST)
+                return fail(errno, WriteRefusalFd::By::Folder);
+            continue;
+        }
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
+        m_hidden = name;
+        const std::string made = madeName(m_name, fileNumber());
+        if (::renameat2(m_folder, name.c_str(), m_folder, made.c_str(), RENAME_NOREPLACE) == 0) {
+            m_hidden = made;
             return true;
         }
-        if (errno != EEXIST)
-            return fail(errno, WriteRefusalFd::By::Folder);
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without the no-replace rename: a hard link refuses a name that stands too.
+            if (::linkat(m_folder, name.c_str(), m_folder, made.c_str(), 0) == 0) {
+                ::unlinkat(m_folder, name.c_str(), 0);
+                m_hidden = made;
+                return true;
+            }
+        }
+        if (errno != EEXIST) {
+            // A file system that gives no second name keeps the name of chance: the file is written,
+            // though a writer killed meanwhile leaves it for the user to remove.
+            return true;
+        }
+        // Another file stands under the name that tells this one's number: a new file gets a new number.
+        ::unlinkat(m_folder, name.c_str(), 0);
+        m_hidden.clear();
+        ::close(m_fd);
+        m_fd = -1;
     }
     return fail(EEXIST, WriteRefusalFd::By::Folder);
 }
@@ -238,21 +285,27 @@ void WholeFd::removeLeftovers()
         return;
     }
     const std::string prefix = hiddenPrefix(m_name);
-    std::vector<std::string> found;
+    std::vector<std::pair<std::string, uint64_t>> found;
     while (const dirent* entry = ::readdir(entries)) {
         const std::string name(entry->d_name);
-        if (isHiddenNameOf(name, prefix))
-            found.push_back(name);
+        if (const uint64_t number = madeNumberOf(name, prefix))
+            found.emplace_back(name, number);
     }
     ::closedir(entries);
-    for (const std::string& name : found) {
+    for (const auto& [name, number] : found) {
         const int fd = ::openat(m_folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        // Only a regular file of this user that no living writer holds locked.
+        // Only the very file a killed writer made: the file its name numbers, a regular file of this
+        // user with that one name, that no living writer holds locked, and still the file under the
+        // name once locked. Any other file under such a name (one renamed to it, a second name of a
+        // user's file) is not this writer's and stays.
         struct stat info;
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        struct stat named;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && uint64_t(info.st_ino) == number && info.st_nlink == 1
+            && info.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(m_folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev
+            && named.st_ino == info.st_ino)
             ::unlinkat(m_folder, name.c_str(), 0);
         ::close(fd);
     }
@@ -328,8 +381,14 @@ bool WholeFd::nameNewFile()
             if (errno != EEXIST)
                 return fail(errno, WriteRefusalFd::By::Folder);
         }
-        // The system names a file only where no name stands: the new file takes a hidden name,
-        // which then replaces the named file in one step.
+        // The system names a file only where no name stands: the new file takes a hidden name that
+        // tells its number, which then replaces the named file in one step. Where another file stands
+        // under that name, a name of chance serves for that instant.
+        const std::string made = madeName(m_name, fileNumber());
+        if (::linkat(AT_FDCWD, self.c_str(), m_folder, made.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            m_hidden = made;
+        else if (errno != EEXIST)
+            return fail(errno, WriteRefusalFd::By::Folder);
         for (int tries = 0; tries < kNameTries && m_hidden.empty(); ++tries) {
             const std::string name = hiddenName();
             if (::linkat(AT_FDCWD, self.c_str(), m_folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)

@@ -40,9 +40,12 @@ struct WriteRefusal
 // A regular file, or a name that does not stand yet, gets a new file in that same folder, which
 // takes the name only once every byte is written and synced: the named file is then whole, or left
 // as it was. The new file is unnamed while it is written where the file system allows it, so that a
-// program killed while writing leaves nothing; elsewhere it has a hidden name ".<name>.XXXXXX",
-// locked while its writer lives, and the next write of the same name removes what a killed writer
-// left under such a name. A file that stood keeps its permissions. A device or a pipe is written as
+// program killed while writing leaves nothing; elsewhere it has a hidden name that tells its own file
+// number, ".<name>.<number in hex>.tamrel-new", locked while its writer lives, and the next write of
+// the same name removes what a killed writer left under such a name: a regular file of this user with
+// one name, unlocked, whose number is the one its name tells, which no file but the one the writer
+// made can be. Nothing else in the folder is ever removed, whatever its name. A file that stood keeps
+// its permissions. A device or a pipe is written as
 // it stands (a pipe without a reader is refused at once).
 //
 // A file named from outside the program (Owner::Outside, the default) is judged where the links led,

@@ -141,7 +141,8 @@ TEST(PdfWriterKilled, LeavesNoPartOfAFileBehind)
         // replaces the file (the system names an unnamed file only where no name stands): a writer
         // killed in that instant leaves it, whole, and the next write of the name removes it. A part
         // of a file under a hidden name is a leftover the writer should never have made.
-        const QString hidden = QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(c.file));
+        const QString hidden
+            = QStringLiteral("^\\.%1\\.[0-9a-f]+\\.tamrel-new$").arg(QRegularExpression::escape(c.file));
         if (c.standing && left.find(' ') != std::string::npos) {
             const QStringList names = QString::fromStdString(left).split(u' ');
             ASSERT_EQ(names.size(), 2) << left;
@@ -165,7 +166,8 @@ TEST(PdfWriterKilled, LeavesNoPartOfAFileBehind)
 
 // Where the file system has no unnamed files the new file has a hidden name while it is written: a
 // writer killed there leaves it, and the next print to the same name removes it. A hidden file whose
-// writer still lives, and the hidden file of another name, stay.
+// writer still lives, the hidden file of another name and a user's file of another program's hidden
+// form stay.
 TEST(PdfWriterKilled, WhatAKilledWriterLeftUnderAHiddenNameGoesWithTheNextPrintOfTheName)
 {
     testsupport::ensureApp();
@@ -176,17 +178,25 @@ TEST(PdfWriterKilled, WhatAKilledWriterLeftUnderAHiddenNameGoesWithTheNextPrintO
         ASSERT_TRUE(writer.killWhileWriting(folder.path()));
     }
     const QString leftover = QString::fromStdString(everything(folder.path()));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.report\\.pdf\\.[A-Za-z0-9]{6}$")).match(leftover).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\.report\\.pdf\\.[0-9a-f]+\\.tamrel-new$")).match(leftover).hasMatch())
         << leftover.toStdString();
-    // A writer that still lives holds its hidden file locked.
+    // A writer that still lives holds its hidden file locked; a user's file of another program's
+    // temporary form is no file of this writer.
     const QString living = folder.filePath(QStringLiteral(".report.pdf.Alive1"));
     const QString other = folder.filePath(QStringLiteral(".other.pdf.Other1"));
-    for (const QString& path : { living, other }) {
+    const QString users = folder.filePath(QStringLiteral(".report.pdf.Ab12Cd"));
+    for (const QString& path : { living, other, users }) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4\n");
     }
-    const int held = ::open(QFile::encodeName(living).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat livingFile;
+    ASSERT_EQ(::stat(QFile::encodeName(living).constData(), &livingFile), 0);
+    const QString livingNamed = folder.filePath(
+        QStringLiteral(".report.pdf.%1.tamrel-new").arg(QString::number(quint64(livingFile.st_ino), 16)));
+    ASSERT_TRUE(QFile::rename(living, livingNamed));
+    const int held = ::open(QFile::encodeName(livingNamed).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
@@ -199,6 +209,9 @@ TEST(PdfWriterKilled, WhatAKilledWriterLeftUnderAHiddenNameGoesWithTheNextPrintO
     QString error;
     ASSERT_TRUE(rpt::writePdf(report, pdf, &error)) << error.toStdString();
     ::close(held);
-    EXPECT_EQ(everything(folder.path()), ".other.pdf.Other1 .report.pdf.Alive1 report.pdf");
+    QStringList stay = { QStringLiteral(".other.pdf.Other1"), livingNamed.section(u'/', -1),
+        QStringLiteral(".report.pdf.Ab12Cd"), QStringLiteral("report.pdf") };
+    stay.sort();
+    EXPECT_EQ(everything(folder.path()), stay.join(u' ').toStdString());
     EXPECT_TRUE(contentOf(pdf).startsWith("%PDF"));
 }
