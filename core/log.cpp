@@ -1,15 +1,18 @@
 #include "log.h"
 
 #include "globals.h"
+#include "msgbox.h"
 #include "vbconv.h"
 
 #include "platform/win/regularfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mdlPublic {
 
@@ -60,6 +63,26 @@ bool isOwnLog(const QFile& file)
         && isTheOpenedFile();
 }
 
+// Tells, once the program is back at its events, that the log file became one it may not write while
+// the program ran, as the start tells a refused setting: the log goes on without a file. A line may be
+// logged anywhere (within a transaction, a paint, another thread), so the notice waits for the events.
+void tellRefusedDuringRun(const QString& path, LogFileRefusal refusal)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    const int textId = refusal == LogFileRefusal::DatabaseFile ? 3999
+        : refusal == LogFileRefusal::OwnFile                   ? 4242
+                                                               : 4000;
+    QMetaObject::invokeMethod(
+        app,
+        [path, textId] {
+            mdlGUI::ShowFailure(mdlGUI::UserText(textId).pathArg(1, path), QStringLiteral("WriteLog: log file refused"),
+                mdlGUI::vbExclamation);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 LogFileRefusal logFileRefusal(const QString& path, const platform::win::ProgramFiles& own)
@@ -87,13 +110,27 @@ void WriteLog(const QString& text)
     const QDateTime now = clockSlot() ? clockSlot()() : QDateTime::currentDateTime();
     const QByteArray line
         = (vb::formatGeneralDate(now) + QStringLiteral(": ") + text + QStringLiteral("\r\n")).toUtf8();
-    // Opened and closed for every line, so the file can be read, copied or removed between two lines.
+    // Opened and closed for every line, so the file can be read, copied or removed between two lines;
+    // judged where it is opened, before anything is made (see openAppendFd).
     QFile file;
-    if (platform::win::openRegularFile(
-            file, g_sLogFile, QIODevice::WriteOnly | QIODevice::Append, platform::win::FileKind::Log)
-            != platform::win::OpenResult::Opened
-        || !isOwnLog(file) || file.write(line) != line.size() || !file.flush()) {
+    int fd = -1;
+    platform::win::ProgramFile judged = platform::win::ProgramFile::None;
+    const platform::win::OpenResult opened = platform::win::openAppendFd(
+        QFile::encodeName(g_sLogFile).constData(), platform::win::programFiles(), fd, &judged);
+    if (opened == platform::win::OpenResult::Opened
+        && !file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+        ::close(fd);
+    LogFileRefusal refusal = judged == platform::win::ProgramFile::Database ? LogFileRefusal::DatabaseFile
+        : judged == platform::win::ProgramFile::Other                       ? LogFileRefusal::OwnFile
+        : opened == platform::win::OpenResult::NotAFile                     ? LogFileRefusal::NotAFile
+                                                                            : LogFileRefusal::None;
+    if (file.isOpen() && !isOwnLog(file))
+        refusal = logFileRefusal(g_sLogFile, platform::win::programFiles());
+    if (!file.isOpen() || refusal != LogFileRefusal::None || file.write(line) != line.size() || !file.flush()) {
+        const QString refused = g_sLogFile;
         g_sLogFile.clear();
+        if (refusal != LogFileRefusal::None)
+            tellRefusedDuringRun(refused, refusal);
         return;
     }
     file.close();

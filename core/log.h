@@ -12,9 +12,11 @@ namespace mdlPublic {
 // Appends one line to the log file named by g_sLogFile: the date and time in the general date
 // format, ": ", the text, CR LF. Does nothing when g_sLogFile is empty. Never fails and never waits:
 // only a regular file is written (a pipe or a device in its place is not waited on), and only while it
-// is none of the program's own files (logFileRefusal against platform::win::programFiles(), judged at
-// every line where the line opens it); the first failed or refused write empties g_sLogFile, which
-// switches the log off for the rest of the run.
+// is none of the program's own files (judged at every line where the line opens it, before anything is
+// made there: platform::win::openAppendFd against platform::win::programFiles(), then logFileRefusal);
+// the first failed or refused write empties g_sLogFile, which switches the log off for the rest of the
+// run. A refusal is told once, as the start tells a refused setting, when the program is back at its
+// events.
 void WriteLog(const QString& text);
 
 // Why path may not be the log file, which start-up tells before the first line. The file is judged as

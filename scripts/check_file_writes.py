@@ -58,6 +58,9 @@ ALLOWED = {
     ("platform/db/backup.cpp", "file device"):
         "an empty file that claims the name of a database copy, which the database engine then writes "
         "page by page (VACUUM INTO), and the copy opened again only to flush it to the disk",
+    ("platform/win/regularfd.cpp", "system open"):
+        "the log opened for appending (openAppendFd), at the name the links led to once it was judged none of "
+        "the program's own files, without following a link or waiting on a pipe",
     ("core/log.cpp", "file device"):
         "the log, which each line is appended to, whole, at the end of the file the user named for it",
     ("lang/langgen.cpp", "stream"):

@@ -54,10 +54,11 @@ OpenResult openRegularFd(const char* path, FileKind kind, bool append, int& fd)
     fd = -1;
     if (!path || !*path)
         return OpenResult::Missing;
-    // O_NONBLOCK: a pipe opened for reading with no writer, or for writing with no reader, returns at
-    // once (the latter with an error) instead of waiting; fstat then tells what was opened.
-    const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (append ? O_WRONLY | O_APPEND | O_CREAT : O_RDONLY);
-    const int opened = ::open(path, flags, 0666);
+    if (append)
+        return openAppendFd(path, programFiles(), fd);
+    // O_NONBLOCK: a pipe opened for reading with no writer returns at once instead of waiting; fstat
+    // then tells what was opened.
+    const int opened = ::open(path, O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_RDONLY);
     if (opened < 0)
         return whyNotOpened(path);
     struct stat info;
@@ -66,7 +67,7 @@ OpenResult openRegularFd(const char* path, FileKind kind, bool append, int& fd)
         result = OpenResult::Refused;
     else if (!S_ISREG(info.st_mode))
         result = OpenResult::NotAFile;
-    else if (!append && std::int64_t(info.st_size) > largestSize(kind))
+    else if (std::int64_t(info.st_size) > largestSize(kind))
         result = OpenResult::TooLarge;
     if (result != OpenResult::Opened) {
         ::close(opened);
@@ -76,6 +77,65 @@ OpenResult openRegularFd(const char* path, FileKind kind, bool append, int& fd)
     ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
     fd = opened;
     return OpenResult::Opened;
+}
+
+OpenResult openAppendFd(const char* path, const ProgramFiles& own, int& fd, ProgramFile* judged)
+{
+    fd = -1;
+    if (judged)
+        *judged = ProgramFile::None;
+    if (!path || !*path)
+        return OpenResult::Missing;
+    LinkEnd end;
+    const int reached = reachLinkEnd(path, end);
+    const auto done = [&end](OpenResult result) {
+        if (end.folder >= 0)
+            ::close(end.folder);
+        return result;
+    };
+    if (reached != 0)
+        return done(reached == ENOENT ? OpenResult::Missing : OpenResult::Refused);
+    const auto refusedAsOwn = [&] {
+        const ProgramFile found = programFileAt(end.folder, end.name, own);
+        if (judged)
+            *judged = found;
+        return found != ProgramFile::None;
+    };
+    // Judged before anything is made where the links led.
+    if (refusedAsOwn())
+        return done(OpenResult::Refused);
+    // O_NOFOLLOW: a link that came at the name since the judgement is not followed. O_NONBLOCK: a pipe
+    // with no reader refuses at once instead of waiting.
+    const int opened = ::openat(end.folder, end.name.c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (opened < 0) {
+        const int error = errno;
+        return done(error == ENOENT                                                       ? OpenResult::Missing
+                : error == ELOOP || error == ENXIO || error == EISDIR || error == ENOTDIR ? OpenResult::NotAFile
+                                                                                          : OpenResult::Refused);
+    }
+    struct stat info;
+    struct stat named;
+    OpenResult result = OpenResult::Opened;
+    if (::fstat(opened, &info) != 0)
+        result = OpenResult::Refused;
+    else if (!S_ISREG(info.st_mode))
+        result = OpenResult::NotAFile;
+    // Judged again as it now stands, and it must be the file opened: what came under the name between
+    // the judgement and the opening takes no byte.
+    else if (refusedAsOwn())
+        result = OpenResult::Refused;
+    else if (::fstatat(end.folder, end.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != info.st_dev
+        || named.st_ino != info.st_ino)
+        result = OpenResult::Refused;
+    if (result != OpenResult::Opened) {
+        ::close(opened);
+        return done(result);
+    }
+    // A regular file never waits; its later writes are plain blocking ones.
+    ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+    fd = opened;
+    return done(OpenResult::Opened);
 }
 
 OpenResult readRegularFile(const char* path, FileKind kind, std::string& data)

@@ -10,6 +10,8 @@
 // a device such as /dev/zero never ends), and it is no larger than its kind of file may be (a huge
 // file would take the program's time and memory for something that cannot be what it should be).
 
+#include "platform/win/ownfiles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,10 +43,22 @@ enum class OpenResult {
     Refused, // a regular file that cannot be opened or read (its rights, a read-only medium, a disk error)
 };
 
-// Opens path for reading, or with append for appending (a missing file is created), without waiting;
-// only a regular file stays open, and for reading only one no larger than kind allows. On Opened, fd
-// is a blocking descriptor that the caller closes; otherwise fd is -1 and nothing was read or written.
+// Opens path for reading, or with append for appending (a missing file is created) as openAppendFd
+// does against the program's own files (programFiles()), without waiting; only a regular file stays
+// open, and for reading only one no larger than kind allows. On Opened, fd is a blocking descriptor
+// that the caller closes; otherwise fd is -1 and nothing was read or written.
 OpenResult openRegularFd(const char* path, FileKind kind, bool append, int& fd);
+
+// Opens path, a file named from outside the program (the log), for appending. The links at its end are
+// followed as the one writer of whole files follows them (reachLinkEnd), and the file they lead to is
+// judged there against own (programFileAt) before anything is made: one of the program's own files,
+// also a name not made yet in one of its folders, is Refused with judged set, and nothing is made or
+// opened. The file is then opened (made when missing) without following a link that came at the name
+// since and without waiting; only a regular file stays open, and only while it is still the file under
+// the name and judged none of the program's own as it now stands (another name of a database put there
+// meanwhile is refused as such, and nothing is written). On Opened, fd is a blocking descriptor that
+// the caller closes; otherwise fd is -1.
+OpenResult openAppendFd(const char* path, const ProgramFiles& own, int& fd, ProgramFile* judged = nullptr);
 
 // Reads the first bytes (at most size) of the regular file name in folder (a folder handle, O_PATH will
 // do) into head (emptied first), without following a link at name and without waiting: Opened, or

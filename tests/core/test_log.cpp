@@ -1,5 +1,6 @@
 #include "startupfixture.h"
 
+#include "core/texts.h"
 #include "core/vbconv.h"
 #include "platform/win/ownfiles.h"
 #include "tests/support/pipepartner.h"
@@ -110,6 +111,74 @@ TEST_F(Log, ALinkToTheDatabasePutAtTheLogsNameDuringTheRunTakesNoLine)
         EXPECT_TRUE(contents(file) == database) << "a line went into the database";
         QFile::remove(path("logs/run.log"));
         QFile::remove(file);
+    }
+    platform::win::setProgramFiles({});
+}
+
+// A link swapped in at the log's name while the program runs, between two lines, is judged where the
+// second line opens the log, before anything is made: a link to a database's journal not made yet,
+// to a name not made yet in one of the program's folders, or to another of its files makes and writes
+// nothing there. The log goes on without a file, and the refusal is told once, naming the log, when
+// the program is back at its events.
+TEST_F(Log, ALinkSwappedInDuringTheRunMakesNothingAndIsToldOnce)
+{
+    const QByteArray settings = "[General]\n";
+    const QString database = path("prog/db/info1.tmr");
+    const QString ini = path("prog/conf/Tamrel.ini");
+    const struct
+    {
+        const char* what;
+        QString target;
+        int notice;
+    } cases[] = {
+        { "the database's journal, not made yet", path("prog/db/info1.tmr-journal"), 3999 },
+        { "a name not made yet in the pictures' folder", path("prog/pic/new.log"), 4242 },
+        { "the settings file", ini, 4242 },
+        { "a pipe", path("logs/pipe"), 4000 },
+    };
+    ASSERT_TRUE(QDir().mkpath(path("prog/conf")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile db(database);
+            ASSERT_TRUE(db.open(QIODevice::WriteOnly) && db.write("SQLite format 3", 16) == 16);
+            QFile conf(ini);
+            ASSERT_TRUE(conf.open(QIODevice::WriteOnly) && conf.write(settings) == settings.size());
+        }
+        if (QString(c.what) == "a pipe") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(c.target).constData(), 0600), 0);
+        }
+        platform::win::ProgramFiles own;
+        own.databases = { QFile::encodeName(database).toStdString() };
+        own.files = { QFile::encodeName(ini).toStdString() };
+        for (const char* folder : { "prog/conf", "prog/db", "prog/pic", "prog/bin" })
+            own.folders.push_back(QFile::encodeName(path(folder)).toStdString());
+        platform::win::setProgramFiles(own);
+        const QString log = path("logs/tamrel.log");
+        g_sLogFile = log;
+        QCoreApplication::processEvents(); // what an earlier test left to tell
+        testsupport::ScriptedMsgBox boxes;
+        mdlPublic::WriteLog("first");
+        ASSERT_FALSE(contents(log).isEmpty());
+        ASSERT_TRUE(QFile::rename(log, log + ".1"));
+        ASSERT_TRUE(QFile::link(c.target, log));
+        mdlPublic::WriteLog("second");
+        EXPECT_TRUE(g_sLogFile.isEmpty());
+        mdlPublic::WriteLog("third");
+        EXPECT_TRUE(boxes.prompts.isEmpty()) << "told when the program is back at its events";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.prompts, QStringList { mdlGUI::FillPath(mdlParashot::GetResString(c.notice), log, 1) });
+        mdlPublic::WriteLog("fourth");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.prompts.size(), 1) << "told once";
+        EXPECT_FALSE(QFile::exists(path("prog/db/info1.tmr-journal"))) << "nothing is made in the program's folders";
+        EXPECT_FALSE(QFile::exists(path("prog/pic/new.log"))) << "nothing is made in the program's folders";
+        EXPECT_EQ(contents(ini), settings);
+        EXPECT_EQ(contents(database), QByteArray("SQLite format 3", 16));
+        EXPECT_EQ(contents(log + ".1").count('\n'), 1) << "only the first line was written";
+        for (const QString& name : { log, log + ".1", c.target })
+            if (name != ini)
+                QFile::remove(name);
     }
     platform::win::setProgramFiles({});
 }
