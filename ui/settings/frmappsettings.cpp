@@ -818,6 +818,18 @@ void frmAppSettings::onOK()
             m_txtDBPath->setFocus();
             return;
         }
+        // A typed path is judged as a chosen one is (an empty one stands for the installation's own
+        // database): a file that is no database of the program, or one of its other databases, is never
+        // stored for the next start to open.
+        if (!result.dbPath.trimmed().isEmpty() && !m_store.isProgramDatabase(result.dbPath)) {
+            constexpr int kTypedNoDatabase = 4840;
+            mdlGUI::MsgBoxEx(mdlGUI::FillPath(text(kTypedNoDatabase), result.dbPath, 1),
+                mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation), text(kTitleText));
+            m_tabSettings->setCurrentWidget(m_frameDBLocation->parentWidget());
+            m_txtDBPath->setFocus();
+            m_txtDBPath->selectAll();
+            return;
+        }
     }
     try {
         m_store.save(result);

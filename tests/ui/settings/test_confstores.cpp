@@ -97,7 +97,8 @@ protected:
 
 TEST_F(ConfStoresTest, OkWritesEverySettingAndItSurvivesARestart)
 {
-    ConfAppSettingsStore store(*conf, *database, ini, {});
+    ConfAppSettingsStore store(
+        *conf, *database, ini, [](const QString& path) { return path == "/elsewhere/info1.tmr"; });
     {
         frmAppSettings dialog(store);
         dialog.show();
@@ -578,7 +579,8 @@ TEST_F(ConfStoresTest, AChangedBoxWritesItsKeyAlone)
     ASSERT_TRUE(ini.bSetValue("CurrencySettings", "SignPosition", "7"));
     ini.Initialize(iniPath, false, true);
     conf = started();
-    ConfAppSettingsStore store(*conf, *database, ini, {});
+    ConfAppSettingsStore store(
+        *conf, *database, ini, [](const QString& path) { return path == "/elsewhere/info1.tmr"; });
     {
         frmAppSettings dialog(store);
         dialog.show();

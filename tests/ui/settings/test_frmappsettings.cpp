@@ -416,6 +416,60 @@ TEST_F(FrmAppSettingsTest, DatabasePathIsCheckedBeforeItIsTaken)
     EXPECT_EQ(store.stored.dbPath, "");
 }
 
+// A database path typed into the box is judged at OK as a chosen one is: a file that is no database of
+// the program (another of its databases among them) is refused naming it, the dialog stays open with
+// the box in focus and nothing is stored; a database of the program, and the empty box that stands
+// for the installation's own, are stored. The dialog runs as its caller runs it, the path typed by keys.
+TEST_F(FrmAppSettingsTest, ATypedDatabasePathIsJudgedAtOkAsAChosenOneIs)
+{
+    store.databases = { "/other/good.tmr" };
+    const struct
+    {
+        const char* what;
+        QString typed;
+        bool saved;
+    } cases[] = {
+        { "no database of the program", "/work/inst/db/info2.tmr", false },
+        { "a database of the program", "/other/good.tmr", true },
+        { "the installation's own", "", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        store.saves = 0;
+        store.stored.dbPath = "/data/info1.tmr";
+        frmAppSettings dialog(store);
+        bool openAfterOk = false;
+        bool boxInFocus = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.dbPathBox()->setFocus();
+            dialog.dbPathBox()->selectAll();
+            QTest::keyClick(dialog.dbPathBox(), Qt::Key_Delete);
+            QTest::keyClicks(dialog.dbPathBox(), c.typed);
+            dialog.okButton()->click();
+            openAfterOk = dialog.isVisible();
+            boxInFocus = dialog.focusWidget() == dialog.dbPathBox();
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        dialog.exec();
+        if (c.saved) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+            EXPECT_EQ(store.saves, 1);
+            EXPECT_EQ(store.stored.dbPath, c.typed);
+            continue;
+        }
+        const QString told = mdlGUI::FillPath(mdlParashot::GetResString(4840), c.typed, 1);
+        EXPECT_EQ(boxes, QStringList { told });
+        EXPECT_TRUE(told.contains(c.typed));
+        EXPECT_TRUE(openAfterOk);
+        EXPECT_TRUE(boxInFocus);
+        EXPECT_EQ(store.saves, 0);
+        EXPECT_EQ(store.stored.dbPath, "/data/info1.tmr");
+        screenshotMessage(told, styles[0], titles[0], QStringLiteral("settings-typed-database-path-refused"));
+    }
+}
+
 // A database path is refused when chosen and at OK, naming the one limit in bytes, when the database engine could not
 // open it at the next start (its path, as the engine takes it, passes the engine's limit: Hebrew
 // letters are two bytes each, a short link may lead deep) or when the settings file would give back
