@@ -526,6 +526,10 @@ void frmMoneyRecord::tellKeptDates(const MoneyDraft& d, bool knownType)
         { m_shownDueDate, 806, false },
     };
     QList<mdlDB::KeptField> kept;
+    // A type stored as none: the caption names the type as unknown, and the notice tells it with the
+    // other values kept.
+    if (const auto type = mdlDB::columnAsRead(m_asRead, QStringLiteral("TransactionID")); type && vb::IsNull(*type))
+        kept.append({ T(1811), *type });
     for (const auto& date : dates)
         if (date.shown.kept && (date.used || !vb::IsNull(date.shown.stored)))
             kept.append({ T(date.caption), date.shown.stored });

@@ -128,8 +128,9 @@ private:
     mdlDB::ShownDate m_shownTransactionDate, m_shownPayDate, m_shownDueDate;
     // The stored type of a row whose TransactionID names no type: every save keeps it.
     std::optional<TransactionType> m_keptType;
-    // Amount, PaymentTypeID and BankID as stored where they hold a text that reads as no number: the
-    // boxes show none in their place, and a save while they still do keeps the stored text.
+    // Amount, PaymentTypeID and BankID as stored where they hold a text that reads as no number (or a
+    // Null the row's type does not leave empty): the boxes show none in their place, and a save while
+    // they still do keeps the stored value.
     QMap<QString, QVariant> m_unreadNumbers;
     int m_chosenItem = 1;
     QList<QWidget*> m_labels;

@@ -63,14 +63,14 @@ bool storedRowLocked(const db::Recordset& row, const MoneyRules& rules)
 // True when the stored value reads as a whole number or is Null: a code the windows can hold.
 bool readsAsCode(const QVariant& stored) { return vb::IsNull(stored) || mdlDB::storedCode(stored).has_value(); }
 
-// The stored TransactionID as a type; a Null is a commitment, and a number beyond a whole number
-// names no type.
+// The stored TransactionID as a type. A Null names no type (the ledger rule reads it as -1 and counts
+// it nowhere), as a number beyond a whole number does: the editor keeps it as stored.
 TransactionType storedType(const db::Recordset& row)
 {
     const QVariant stored = row.value(QStringLiteral("TransactionID"));
     // A type that is not whole (2.6) names none, as one beyond a whole number does: never the one it
     // would round to.
-    return vb::IsNull(stored) ? TransactionType::MemDebit : transactionTypeOf(mdlDB::storedCode(stored).value_or(0));
+    return vb::IsNull(stored) ? transactionTypeOf(-1) : transactionTypeOf(mdlDB::storedCode(stored).value_or(0));
 }
 
 MoneyRowState stateOf(const db::Recordset& row, const MoneyRules& rules)
@@ -86,7 +86,8 @@ MoneyRowState stateOf(const db::Recordset& row, const MoneyRules& rules)
         == std::end(kTransactionTypes)) {
         state.scope = EditScope::Receipt;
         state.unknownType = true;
-        state.storedType = row.value(QStringLiteral("TransactionID")).toString();
+        const QVariant stored = row.value(QStringLiteral("TransactionID"));
+        state.storedType = vb::IsNull(stored) ? mdlDB::storedValueText(stored) : stored.toString();
     } else if (!state.receiptNumber.isEmpty() && type != TransactionType::MemDebit) {
         state.scope = EditScope::Receipt;
     }
@@ -549,16 +550,21 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     // A text that reads as no number in a number column (another program's, or an empty one), and a
     // code beyond a whole number's range, which names no entry, are kept as stored: the editor shows
     // the default in its place.
-    const auto unreadNumber = [&rs, &loaded](const char* column, bool code = true) {
+    // A Null where the row's type holds a value (an amount; a payment's means and fund) is kept so too:
+    // the editor shows none in its place, where it showed 0, cash or the first fund and stored them.
+    const bool payment = std::find(std::begin(kTransactionTypes), std::end(kTransactionTypes), d.transactionType)
+            != std::end(kTransactionTypes)
+        && d.transactionType != TransactionType::MemDebit;
+    const auto unreadNumber = [&rs, &loaded](const char* column, bool code = true, bool nullToo = false) {
         const QVariant v = rs.value(QString::fromLatin1(column));
         const bool text = v.typeId() == QMetaType::QString && !vb::IsNumeric(v);
-        if (!text && !(code && !readsAsCode(v)))
+        if (!text && !(code && !readsAsCode(v)) && !(nullToo && vb::IsNull(v)))
             return false;
         loaded.unreadNumbers.insert(QString::fromLatin1(column), v);
         return true;
     };
     const QVariant amount = rs.value(QStringLiteral("Amount"));
-    if (unreadNumber("Amount", false))
+    if (unreadNumber("Amount", false, true))
         d.amount.reset();
     else
         d.amount = vb::IsNull(amount) ? 0.0 : vb::CDbl(amount);
@@ -569,15 +575,16 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     d.dueDate = storedDate(rs, "CheckExpirationDate");
     // A means or fund that names none stays as stored: the editor shows its number, and a save that
     // did not change it stores it as it was.
-    d.paymentMeans
-        = unreadNumber("PaymentTypeID") ? pmCash : lngClearNull(rs.value(QStringLiteral("PaymentTypeID")), pmCash);
+    d.paymentMeans = unreadNumber("PaymentTypeID", true, payment)
+        ? pmCash
+        : lngClearNull(rs.value(QStringLiteral("PaymentTypeID")), pmCash);
     d.checkNumber = strClearNull(rs.value(QStringLiteral("CheckNumber")));
     // The bank fields as stored, whatever the means: a save that leaves the means and the boxes as they
     // were stores them as they were (a card payment's or a cash payment's too).
     d.accountText = strClearNull(rs.value(Accountancy::AccountNumber));
     d.branchText = strClearNull(rs.value(QStringLiteral("banking")));
     d.bankText = strClearNull(rs.value(QStringLiteral("bank")));
-    d.fund = unreadNumber("BankID") ? 0 : lngClearNull(rs.value(QStringLiteral("BankID")), 0);
+    d.fund = unreadNumber("BankID", true, payment) ? 0 : lngClearNull(rs.value(QStringLiteral("BankID")), 0);
     d.comment = strClearNull(rs.value(QStringLiteral("Comment")));
     d.manualReceiptText = strClearNull(rs.value(QStringLiteral("ManualReceiptID")));
     d.bookText = strClearNull(rs.value(Accountancy::ReceiptBook));

@@ -191,8 +191,9 @@ struct LoadedMoneyRecord
     MoneyRowState state;
     // TransactionDate, PayDate and CheckExpirationDate as stored, by column, for the editor's boxes.
     QMap<QString, QVariant> storedDates;
-    // Amount, PaymentTypeID and BankID as stored where they hold a text that reads as no number, by
-    // column: the draft holds no amount and the default means and fund in their place.
+    // Amount, PaymentTypeID and BankID as stored where they hold a text that reads as no number, or a
+    // Null where the row's type holds a value (an amount; a payment's means and fund), by column: the
+    // draft holds no amount and the default means and fund in their place.
     QMap<QString, QVariant> unreadNumbers;
 };
 

@@ -1044,6 +1044,7 @@ TEST_F(LedgerWindowsTest, AStoredTextLongerThanItsBoxIsKeptWholeUnderTheUsersLoc
     using testsupport::inUsersSigns;
     const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
     const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+    gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0")); // paid in cash, as the editor stores it
     const QString comment = QStringLiteral("תרומה לכבוד בר המצווה של הנכד ").repeated(3).trimmed();
     const QString proof = QStringLiteral("אישור העברה בנקאית מספר 1234567890 ").repeated(2).trimmed();
     ASSERT_GT(comment.size(), 50);
@@ -1671,6 +1672,7 @@ TEST_F(LedgerWindowsTest, ARowAnotherCopyChangedMeanwhileIsNotOverwritten)
         gdbMain->Execute(QStringLiteral("Delete from Accountancy"));
         m_boxes.prompts.clear();
         const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+        gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0")); // paid in cash
         bool openAfterSave = false;
         QTimer::singleShot(0, [&] {
             auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
@@ -1754,6 +1756,94 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
                 << caption.toStdString();
             // A type the program does not know: nothing but the four common fields is written.
             EXPECT_EQ(storedRow(id).toStdString(), before.toStdString());
+        }
+    }
+}
+
+// A row whose type, amount, payment means or fund is stored as none (Null), opened from the list by a
+// double-click: the editor tells each in Hebrew by its caption as empty, shows none in its place (where
+// it showed a commitment, 0, cash or the first fund), and an OK without a change keeps every column as
+// stored, typed as the engine holds it (where it stored a commitment and cleared the cheque's columns,
+// or stored cash and the first fund and cleared the cheque number, or refused the amount). A value the
+// user then enters is stored as any other; a commitment's Null means and fund, which its type leaves
+// empty, are not told.
+TEST_F(LedgerWindowsTest, ValuesStoredAsNoneAreToldAndKeptByAnOkWithoutAChange)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QString commitment = QString::number(transactionCode(TransactionType::MemDebit));
+    const QString donation = QString::number(transactionCode(TransactionType::MemDonation));
+    const QString cheque = QStringLiteral(
+        "PaymentTypeID=1, CheckNumber='6004481', CheckExpirationDate=45400, lng4=998052, banking=679, bank=26");
+    enum Action { OkOnly, TypeAnAmount };
+    const struct
+    {
+        const char* name;
+        QString update;
+        QList<int> told; // the captions of the values told as empty
+        Action action;
+    } cases[] = {
+        { "a donation paid by cheque whose type is Null", "TransactionID=Null, " + cheque, { 1811 }, OkOnly },
+        { "a payment whose means and fund are Null, with a cheque number",
+            "PaymentTypeID=Null, BankID=Null, "
+            "CheckNumber='0476'",
+            { 804, 809 }, OkOnly },
+        { "a donation whose amount is Null", "TransactionID=" + donation + ", Amount=Null", { 801 }, OkOnly },
+        { "a commitment whose amount is Null",
+            "TransactionID=" + commitment
+                + ", PayDate=Null, CheckExpirationDate=Null, TransactionDate=45000, lng1=Null, lng2=Null, lng3=Null, "
+                  "PaymentTypeID=Null, BankID=Null, Amount=Null",
+            { 801 }, OkOnly },
+        { "a payment whose amount is Null, an amount typed", "Amount=Null", { 801 }, TypeAnAmount },
+    };
+    const auto stored = [](int id) { return testsupport::storedRow(*gdbMain, "Accountancy", "AccountancyID", id); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+        const int id = addMoney(dan, TransactionType::MemPayment, 400, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+        gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0, CheckExpirationDate=PayDate, "
+                                        "MemberName='כהן דן', lng1=5784, lng2=11, lng3=22, Comment='kept'"));
+        gdbMain->Execute(QStringLiteral("Update Accountancy set ") + c.update);
+        const QString before = stored(id);
+        QString caption, amountShown;
+        int meansShown = -2, fundShown = -2;
+        EXPECT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+            caption = editor.caption();
+            amountShown = editor.txtAmount->text();
+            meansShown = editor.cboPaymentType->currentIndex();
+            fundShown = editor.cboTargetBank->currentIndex();
+            if (c.told == QList<int> { 1811 })
+                screenshot(editor, QStringLiteral("ledger-editor-type-stored-as-none"));
+            if (c.told == QList<int> { 804, 809 })
+                screenshot(editor, QStringLiteral("ledger-editor-means-and-fund-stored-as-none"));
+            if (c.action == TypeAnAmount)
+                editor.txtAmount->setText(QStringLiteral("50"));
+        })) << "the editor opened";
+        QList<mdlDB::KeptField> kept;
+        for (const int told : c.told)
+            kept.append({ mdlParashot::GetResString(told), QVariant() });
+        EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), mdlDB::keptFieldsNotice(kept).toStdString())
+            << "told once, and the row was saved";
+        if (c.told.size() == 1 && c.told.first() == 1811 && !m_boxes.prompts.isEmpty())
+            screenshotMessage(m_boxes.prompts.first(), mdlGUI::MsgBoxRtlFlags(mdlGUI::vbExclamation),
+                mdlParashot::GetResString(11), QStringLiteral("ledger-editor-type-stored-as-none-told"));
+        if (c.told.contains(801)) {
+            EXPECT_EQ(amountShown.toStdString(), "");
+        }
+        if (c.told.contains(804)) {
+            EXPECT_EQ(meansShown, -1);
+            EXPECT_EQ(fundShown, -1);
+        }
+        if (c.told.contains(1811)) {
+            EXPECT_TRUE(caption.contains(
+                mdlGUI::FillSubject(mdlParashot::GetResString(4311), mdlParashot::GetResString(4627), 1)))
+                << caption.toStdString();
+        }
+        if (c.action == OkOnly) {
+            EXPECT_EQ(stored(id).toStdString(), before.toStdString());
+        } else {
+            QString expected = before;
+            expected.replace(QStringLiteral("Amount=null:NULL"), QStringLiteral("Amount=real:50.0"));
+            EXPECT_EQ(stored(id).toStdString(), expected.toStdString());
         }
     }
 }
