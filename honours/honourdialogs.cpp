@@ -488,15 +488,17 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     // stored until the user chooses another, and is told with the others in one notice.
     mdlDB::StoredNumbers numbers(row);
     m_keptAsStored.clear();
-    const auto read = [&](const char* column) {
+    // A year, reading or type stored as none (Null) is kept and told so too: the editor shows none in
+    // its place (the year: the coming Shabbat's), where it stored that year or refused the OK.
+    const auto read = [&](const char* column, bool nullKept = true) {
         const QString name = QString::fromLatin1(column);
         const std::optional<qint32> number = numbers(name);
         const QVariant stored = row.value(name);
-        if (!number && !vb::IsNull(stored))
+        if (!number && (nullKept || !vb::IsNull(stored)))
             m_keptAsStored.insert(name, stored);
         return number;
     };
-    const auto member = read("MemberID");
+    const auto member = read("MemberID", false);
     mdlGUI::SelectComboByItemData(m_cboMembers, member.value_or(-1), -1);
     if (!member)
         m_cboMembers->setCurrentIndex(-1);

@@ -111,10 +111,13 @@ void frmAddSeat::showStoredSeat(const db::Recordset& rs)
     // stored until the user chooses another, and is told with the others in one notice.
     mdlDB::StoredNumbers stored(rs);
     m_keptAsStored.clear();
-    const auto read = [&](const QString& column) {
+    // A year, hall, minyan or validity stored as none (Null) is kept and told so too: the editor shows
+    // none in its place (the year: this year's), where it stored this year, the regular validity, or
+    // refused the OK over the first hall and minyan that it showed.
+    const auto read = [&](const QString& column, bool nullKept = false) {
         const std::optional<qint32> number = stored(column);
         const QVariant value = rs.value(column);
-        if (!number && !vb::IsNull(value))
+        if (!number && (nullKept || !vb::IsNull(value)))
             m_keptAsStored.insert(column, value);
         return number;
     };
@@ -126,11 +129,11 @@ void frmAddSeat::showStoredSeat(const db::Recordset& rs)
         m_txtSeat->setText(QString::number(*seat));
     if (const auto row = read(Seat::RowNumber))
         m_txtRow->setText(QString::number(*row));
-    if (const auto minyan = read(QStringLiteral("MinyanID")))
+    if (const auto minyan = read(QStringLiteral("MinyanID"), true))
         mdlGUI::SelectStoredCode(m_cboMinian, *minyan);
     else if (m_keptAsStored.contains(QStringLiteral("MinyanID")))
         m_cboMinian->setCurrentIndex(-1);
-    if (const auto hall = read(QStringLiteral("Hall_ID")))
+    if (const auto hall = read(QStringLiteral("Hall_ID"), true))
         mdlGUI::SelectStoredCode(m_cboHall, *hall);
     else if (m_keptAsStored.contains(QStringLiteral("Hall_ID")))
         m_cboHall->setCurrentIndex(-1);
@@ -140,9 +143,11 @@ void frmAddSeat::showStoredSeat(const db::Recordset& rs)
         m_keptAsStored.insert(QStringLiteral("YearID"), rs.value(QStringLiteral("YearID")));
     } else {
         setYear(year ? *year : hebrewYearOfShabbat(m_services.today(), false));
+        if (vb::IsNull(rs.value(QStringLiteral("YearID"))))
+            m_keptAsStored.insert(QStringLiteral("YearID"), QVariant());
     }
     // Two items can carry one festival identifier: the first of them is chosen.
-    if (const auto holiday = read(QStringLiteral("HolidayID")))
+    if (const auto holiday = read(QStringLiteral("HolidayID"), true))
         mdlGUI::SelectStoredCode(m_cboHoliday, *holiday);
     else if (m_keptAsStored.contains(QStringLiteral("HolidayID")))
         m_cboHoliday->setCurrentIndex(-1);

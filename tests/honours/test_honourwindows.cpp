@@ -1392,6 +1392,14 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
             { { T(671), "5000000000" }, { T(673), "5000000000" }, { typeCaption, "5000000000" } }, "", false },
         { "a type that no entry names", "AliyaTypeID=99", {}, "99", false },
         { "a type that holds no number, then chosen", "AliyaTypeID='abc'", { { typeCaption, "abc" } }, "", true },
+        // Stored as none (Null): told as empty and kept, where the year was stored as this year's and
+        // the OK refused with "choose a portion" or "choose an honour".
+        { "a year stored as none", "AliyaYear=Null", { { T(671), "" } }, nullptr, false },
+        { "a reading stored as none", "ParashaID=Null", { { T(673), "" } }, nullptr, false },
+        { "a type stored as none", "AliyaTypeID=Null", { { typeCaption, "" } }, "", false },
+        { "the year, reading and type stored as none", "AliyaYear=Null, ParashaID=Null, AliyaTypeID=Null",
+            { { T(671), "" }, { T(673), "" }, { typeCaption, "" } }, "", false },
+        { "a type stored as none, then chosen", "AliyaTypeID=Null", { { typeCaption, "" } }, "", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -699,6 +699,16 @@ TEST_F(SeatWindows, StoredValuesTheEditorCannotShowAreToldByFieldAndKeptWhenUnch
                 { 3243, "5000000000" }, { 3246, "5000000000" }, { 3241, "5000000000" } },
             nullptr },
         { "a seat that holds no number, then typed", "SeatID='s'", { { 3241, "s" } }, "9" },
+        // Stored as none (Null): told as empty, shown as none (the year as this year's), and kept, where
+        // an OK stored this year, the regular validity, or the first hall and minyan the editor showed.
+        { "a year stored as none", "YearID=Null", { { 671, "" } }, nullptr },
+        { "a validity stored as none", "HolidayID=Null", { { 3243, "" } }, nullptr },
+        { "a hall and a minyan stored as none", "Hall_ID=Null, MinyanID=Null", { { 3245, "" }, { 1653, "" } },
+            nullptr },
+        { "the year, hall, minyan and validity stored as none",
+            "YearID=Null, Hall_ID=Null, MinyanID=Null, HolidayID=Null",
+            { { 671, "" }, { 3245, "" }, { 1653, "" }, { 3243, "" } }, nullptr },
+        { "a hall stored as none, then a seat typed", "Hall_ID=Null", { { 3245, "" } }, "9" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
