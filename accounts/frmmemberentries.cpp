@@ -18,6 +18,7 @@
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/fieldlimit.h"
 #include "ui/mirror.h"
+#include "ui/storedtext.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -182,8 +183,8 @@ void frmMoneyMemberCommit::LoadGui()
 {
     mdlGUI::ApplyFormFonts(this);
     // The title names the member as the heading does: the text ends in "to".
-    m_lblCaption->setText(T(812) + QStringLiteral(" - ") + m_title);
-    setWindowTitle(platform::win::plainTitle(m_lblCaption->text()));
+    mdlGUI::SetStoredLabelText(m_lblCaption, T(812) + QStringLiteral(" - ") + m_title);
+    setWindowTitle(platform::win::plainTitle(mdlGUI::StoredLabelText(m_lblCaption)));
     m_FrameCType->setTitle(T(2547));
     m_OptionDonation->setText(T(2546));
     m_OptionTax->setText(T(2545));
@@ -322,8 +323,8 @@ void PaymentEntryDialog::LoadGui()
     m_cboPaymentType->setCurrentIndex(0);
     onPaymentTypeChanged();
     // The title names the member as the heading does: the text ends in "to".
-    m_lblCaption->setText(T(captionTextId()) + QStringLiteral(" - ") + m_title);
-    setWindowTitle(platform::win::plainTitle(m_lblCaption->text()));
+    mdlGUI::SetStoredLabelText(m_lblCaption, T(captionTextId()) + QStringLiteral(" - ") + m_title);
+    setWindowTitle(platform::win::plainTitle(mdlGUI::StoredLabelText(m_lblCaption)));
     m_lblCheckNumber->setText(T(805));
     m_lblAccNumber->setText(T(3158));
     m_lblBranch->setText(T(3156));

@@ -20,6 +20,7 @@
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 #include "ui/mirror.h"
+#include "ui/storedtext.h"
 #include "ui/windowkeys.h"
 
 #include <QApplication>
@@ -212,7 +213,7 @@ void frmMemberMoneyCard::showEvent(QShowEvent* event)
 
 void frmMemberMoneyCard::LoadGui()
 {
-    m_lblCaption->setText(T(600) + QStringLiteral(" - ") + m_title);
+    mdlGUI::SetStoredLabelText(m_lblCaption, T(600) + QStringLiteral(" - ") + m_title);
     setWindowTitle(T(600));
     m_lblBalance->setTitle(T(600));
     m_cmdCredit->setText(T(601));

@@ -15,6 +15,7 @@
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
 #include "ui/mirror.h"
+#include "ui/storedtext.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -105,7 +106,7 @@ void frmMemberAliyot::SetMember(int id, const QString& strTitle)
 
 void frmMemberAliyot::showEvent(QShowEvent* event)
 {
-    m_lblCaption->setText(T(650) + QStringLiteral(" - ") + m_title);
+    mdlGUI::SetStoredLabelText(m_lblCaption, T(650) + QStringLiteral(" - ") + m_title);
     LoadMemberAliyot(false);
     QDialog::showEvent(event);
 }

@@ -18,6 +18,7 @@
 #include "ui/fieldlimit.h"
 #include "ui/memberscombo.h"
 #include "ui/parashot/parashotcombo.h"
+#include "ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,6 +191,7 @@ void HonourDialogBase::fillTypes(bool aliyot, bool kibudim)
         for (const auto& [id, name] : m_env.conf().m_oKibuddimCust)
             m_cboType->addItem(name, id.toInt());
     }
+    mdlGUI::FitComboToStoredTexts(m_cboType);
     m_cboType->setCurrentIndex(-1);
 }
 

@@ -21,6 +21,7 @@
 #include "ui/datectl/updown.h"
 #include "ui/mirror.h"
 #include "ui/parashot/parashotcombo.h"
+#include "ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -322,6 +323,7 @@ void frmFilterAliyotAndHonor::FillControls()
             cboKibud->addItem(T(1100 + code), code);
         for (const auto& [id, name] : m_env.conf().m_oKibuddimCust)
             cboKibud->addItem(name, id.toInt());
+        mdlGUI::FitComboToStoredTexts(cboKibud);
         cboAliya->setCurrentIndex(0);
         cboKibud->setCurrentIndex(0);
     }

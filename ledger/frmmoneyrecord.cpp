@@ -19,6 +19,7 @@
 #include "ui/datectl/storeddate.h"
 #include "ui/fieldlimit.h"
 #include "ui/memberscombo.h"
+#include "ui/storedtext.h"
 #include "ui/windowkeys.h"
 
 #include <QComboBox>
@@ -380,6 +381,7 @@ bool frmMoneyRecord::Load()
                 }
             }
         }
+        mdlGUI::FitComboToStoredTexts(cboSourcefreeString);
         cboSourcefreeString->setCurrentIndex(-1);
         cboSourcefreeString->setEditText(QString());
         cboMembers->setCurrentIndex(-1);

@@ -19,6 +19,7 @@
 #include "ui/datectl/hebdatetoggle.h"
 #include "ui/fieldlimit.h"
 #include "ui/picturefile.h"
+#include "ui/storedtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -705,6 +706,7 @@ void frmEnrollment::FillSpouseCandidates(bool bMan)
     } catch (const std::exception& e) {
         mdlPublic::WriteLog(QStringLiteral("frmEnrollment: spouse list: ") + errorDescription(e));
     }
+    mdlGUI::FitComboToStoredTexts(m_cboSpose);
     m_cboSpose->setCurrentIndex(0);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/datectl/storeddate.h"
 #include "ui/datectl/updown.h"
 #include "ui/fieldlimit.h"
+#include "ui/storedtext.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -158,7 +159,7 @@ void frmPriveteEvent::InitForm()
     setLayoutDirection(gblnRTL ? Qt::RightToLeft : Qt::LeftToRight);
     m_lstEventPerYear->clear();
     m_toldUnread.clear();
-    m_lblCaption->setText(T(750) + QStringLiteral(" - ") + m_title);
+    mdlGUI::SetStoredLabelText(m_lblCaption, T(750) + QStringLiteral(" - ") + m_title);
     setWindowTitle(T(750));
     const int portion = memberPortion(m_ctx.database(), m_memberId);
     QString portionName;

@@ -12,6 +12,7 @@
 #include "memberevents.h"
 #include "platform/win/plaintext.h"
 #include "storedvalues.h"
+#include "ui/storedtext.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -83,7 +84,7 @@ void frmYortzite::SetMember(long long id, const QString& strTitle)
 
 void frmYortzite::showEvent(QShowEvent* event)
 {
-    m_lblCaption->setText(T(450) + QStringLiteral(" - ") + m_title);
+    mdlGUI::SetStoredLabelText(m_lblCaption, T(450) + QStringLiteral(" - ") + m_title);
     setWindowTitle(T(450));
     m_btnClose->setText(T(1976));
     m_btnAdd->setText(T(453));

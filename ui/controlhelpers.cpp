@@ -19,6 +19,7 @@
 #include "platform/db/jetsql.h"
 #include "platform/report/widgets/reportviewercontrol.h"
 #include "ui/namerows.h"
+#include "ui/storedtext.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -183,6 +184,7 @@ void FillCashBoxCombo(QComboBox* combo, const clsAppConf& conf, bool withFirstIt
         }
         combo->addItem(text, fund);
     }
+    FitComboToStoredTexts(combo);
     combo->setCurrentIndex(0);
 }
 
@@ -198,6 +200,7 @@ void FillEntityTypesCombo(const clsAppConf& conf, int kind, QComboBox* combo, in
         if (id == currentId)
             combo->setCurrentIndex(combo->count() - 1);
     }
+    FitComboToStoredTexts(combo);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tests/support/filterterms.h"
 #include "tests/support/gridclick.h"
+#include "tests/support/onscreen.h"
 #include "tests/support/storedrow.h"
 #include "tests/support/typeover.h"
 #include "windowfixture.h"
@@ -23,6 +24,7 @@
 #include "ui/datectl/frmjewishcalendar.h"
 #include "ui/datectl/hebdatepicker.h"
 #include "ui/gridcontrol.h"
+#include "ui/storedtext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +53,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <cerrno>
+#include <functional>
 
 using namespace ledger;
 
@@ -844,6 +849,58 @@ TEST_F(LedgerWindowsTest, TheEditorsMemberBoxListsEveryMemberAndCompletesTypedNa
     });
     list.executeCommand(CommandID::ID_ACCOUNTANCY_ADDDUTY);
     EXPECT_TRUE(opened);
+}
+
+// The editor, as the list opens it for a new row (exec()), when one stored name is 5,000 letters
+// long: a member's family name (its column holds 30) and then a fund's name as well. The member and
+// fund boxes grow no wider than a box of stored names may, so that the editor is as wide as with
+// short names but for that room, and on the screen with its buttons, where one member's name made
+// the editor of every member's movement 31,930 pixels wide. The long name, chosen, is whole in the
+// box's tool tip.
+TEST_F(LedgerWindowsTest, OneLongStoredNameLeavesTheEditorOnTheScreen)
+{
+    addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QString longName = QStringLiteral("Abcdefghij").repeated(500);
+    frmAccountacy list(*m_conf, *gdbMain);
+    list.LoadData(false);
+    int shortWidth = -1;
+    const auto open = [&](const char* what, const std::function<void(frmMoneyRecord&)>& check) {
+        SCOPED_TRACE(what);
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<frmMoneyRecord*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            opened = true;
+            QApplication::processEvents();
+            EXPECT_TRUE(testsupport::offScreenParts(*editor).isEmpty())
+                << testsupport::offScreenParts(*editor).join(" | ").toStdString();
+            if (shortWidth < 0)
+                shortWidth = editor->width();
+            const int room = mdlGUI::kStoredTextLetters * editor->cboMembers->fontMetrics().horizontalAdvance(u'X');
+            EXPECT_LE(editor->width(), shortWidth + room) << shortWidth;
+            check(*editor);
+            editor->reject();
+        });
+        list.executeCommand(CommandID::ID_ACCOUNTANCY_ADDDUTY);
+        EXPECT_TRUE(opened);
+    };
+    open("short names", [](frmMoneyRecord&) {});
+    // The family name as another program stores it, longer than its column.
+    const int member = addMember(QStringLiteral("Long"), QStringLiteral("Sara"));
+    const QByteArray longFamily
+        = "UPDATE Members SET Family='" + longName.toUtf8() + "' WHERE MemberID=" + QByteArray::number(member);
+    ASSERT_EQ(sqlite3_exec(gdbMain->handle(), longFamily.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    open("a member's long family name", [&](frmMoneyRecord& editor) {
+        mdlGUI::SelectComboByItemData(editor.cboMembers, member, -1);
+        ASSERT_EQ(editor.cboMembers->currentData().toInt(), member);
+        EXPECT_TRUE(editor.cboMembers->toolTip().contains(longName));
+        screenshot(editor, QStringLiteral("ledger-editor-long-stored-name"));
+    });
+    m_conf->m_oBanksCustomNames.set(0, FundName { longName, QString() });
+    open("and a fund's long name", [&](frmMoneyRecord& editor) {
+        editor.cboTargetBank->setCurrentIndex(0);
+        EXPECT_TRUE(editor.cboTargetBank->toolTip().contains(longName));
+    });
 }
 
 // The ledger's editor, as the list opens it for a new row (exec()), checks and saves by the rules

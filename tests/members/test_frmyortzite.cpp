@@ -10,6 +10,7 @@
 #include "members/storedvalues.h"
 #include "platform/db/jetdate.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/onscreen.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/storedrow.h"
 #include "tests/support/typeover.h"
@@ -22,6 +23,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -1108,5 +1110,60 @@ TEST_F(MembersWidgetTest, TheHebrewDatePickerOffersOnlyTheDaysItsDateBoxTakes)
         EXPECT_EQ(members::dateFromVariant(scalar(*m_db, "SELECT YDate FROM Yortzite")).date(), shownAtOk);
         EXPECT_EQ(scalar(*m_db, "SELECT HebDay FROM Yortzite").toInt(), heldAtOk[0]);
         EXPECT_EQ(scalar(*m_db, "SELECT HebYear FROM Yortzite").toInt(), heldAtOk[2]);
+    }
+}
+
+// A member's memorial days and private events, run as the members list runs them (exec(), titled
+// with the name as the list gives it), for a member whose stored family name is 5,000 letters (its
+// column holds 30): the window is no wider than the screen and its buttons are on it, where the
+// heading that names the member made it 32,767 pixels wide; the heading shows the name cut, with the
+// whole of it in its tool tip. A short name is shown whole.
+TEST_F(MembersWidgetTest, AMembersLongStoredNameLeavesHerWindowsOnTheScreen)
+{
+    const QString family = QStringLiteral("Abcdefghij").repeated(500);
+    const long long longName = addMember({ { "Family", family }, { "FirstName", "Sara" } });
+    const long long shortName = addMember({ { "Family", "Katz" }, { "FirstName", "Sara" } });
+    const auto titleOf = [](const QString& name, long long id) {
+        return name + QStringLiteral(" Sara [") + QString::number(id) + QLatin1Char(']');
+    };
+    const auto headingOf = [](const QWidget& window, const QString& name) -> const QLabel* {
+        for (const QLabel* label : window.findChildren<QLabel*>())
+            if (label->toolTip().contains(name) || label->text().contains(name.left(10)))
+                return label;
+        return nullptr;
+    };
+    const std::function<void(QDialog&, const QString&, const QString&, bool)> check
+        = [&](QDialog& window, const QString& name, const QString& title, bool cut) {
+              bool shown = false;
+              QTimer::singleShot(0, &window, [&] {
+                  shown = true;
+                  QApplication::processEvents();
+                  EXPECT_TRUE(testsupport::offScreenParts(window).isEmpty())
+                      << testsupport::offScreenParts(window).join(" | ").toStdString();
+                  EXPECT_LE(window.width(), 1000);
+                  const QLabel* heading = headingOf(window, name);
+                  ASSERT_NE(heading, nullptr);
+                  EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->width());
+                  if (cut) {
+                      EXPECT_TRUE(heading->text().endsWith(QChar(0x2026))) << heading->text().toStdString();
+                      EXPECT_TRUE(heading->toolTip().contains(name));
+                      screenshot(window, window.objectName() + QStringLiteral("-long-stored-name"));
+                  } else {
+                      EXPECT_TRUE(heading->text().endsWith(title)) << heading->text().toStdString();
+                      EXPECT_TRUE(heading->toolTip().isEmpty());
+                  }
+                  window.reject();
+              });
+              window.exec();
+              EXPECT_TRUE(shown);
+          };
+    for (const auto& [id, name] : { std::pair { longName, family }, std::pair { shortName, QStringLiteral("Katz") } }) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        frmYortzite days(context());
+        days.SetMember(id, titleOf(name, id));
+        check(days, name, titleOf(name, id), name == family);
+        frmPriveteEvent events(context());
+        events.SetMember(id, titleOf(name, id));
+        check(events, name, titleOf(name, id), name == family);
     }
 }

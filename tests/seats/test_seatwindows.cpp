@@ -12,6 +12,7 @@
 #include "seats/seatcontrols.h"
 #include "tests/support/application.h"
 #include "tests/support/gridclick.h"
+#include "tests/support/onscreen.h"
 #include "tests/support/standin.h"
 #include "tests/support/testconf.h"
 #include "tests/ui/screenshot.h"
@@ -21,6 +22,7 @@
 #include "ui/datectl/updown.h"
 #include "ui/frmmain.h"
 #include "ui/gridcontrol.h"
+#include "ui/storedtext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -638,6 +640,35 @@ TEST_F(SeatWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
 {
     for (const qint64 year : { qint64(12000), qint64(0), qint64(10000000000) }) {
         SCOPED_TRACE(year);
+// A member whose stored family name is 5,000 letters (its column holds 30) leaves the seat editor,
+// opened from the list by a double-click (exec()), as wide as it is beside short names but for the
+// room a box of stored names may take, and on the screen, where it grew to the long name's width.
+TEST_F(SeatWindows, AMembersLongStoredNameLeavesTheEditorOnTheScreen)
+{
+    addSeat(m_moshe, 5784, -1, 0, 0, 3, 7);
+    auto window = list();
+    window->resize(900, 300);
+    window->show();
+    int shortWidth = 0, room = 0;
+    doubleClickFirstRow(
+        *window,
+        [&](frmAddSeat& editor) {
+            shortWidth = editor.width();
+            room = mdlGUI::kStoredTextLetters * editor.cboMembers()->fontMetrics().horizontalAdvance(u'X');
+        },
+        false);
+    addMember(QStringLiteral("Sara"), QStringLiteral("Abcdefghij").repeated(500));
+    doubleClickFirstRow(
+        *window,
+        [&](frmAddSeat& editor) {
+            EXPECT_TRUE(testsupport::offScreenParts(editor).isEmpty())
+                << testsupport::offScreenParts(editor).join(" | ").toStdString();
+            EXPECT_LE(editor.width(), shortWidth + room) << shortWidth;
+        },
+        false);
+    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('\n').toStdString();
+}
+
         m_prompts.clear();
         gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
         const int id = addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);

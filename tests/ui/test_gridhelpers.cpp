@@ -21,16 +21,21 @@
 #include "ui/controlhelpers.h"
 #include "ui/gridcontrol.h"
 #include "ui/gridtranslate.h"
+#include "ui/storedtext.h"
 
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +354,98 @@ TEST_F(GridHelpers, ALayoutIsWrittenWholeOrNotAtAllAndOnlyIntoTheProgramsOwnFold
     EXPECT_THROW(mdlGUI::SaveReportControlSettings("{}", "MLIST"), FileError);
     mdlGUI::KeepReportControlSettings("{}", "MLIST", "Members list");
     EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// Combos of stored names, as their fillers fill them, beside a 5,000-letter stored name: a fund's and
+// an entity type's (a sub type) names. The combo is as wide as its longest short names, and never
+// wider than a combo of stored texts grows, where it took the long name's width; the long entry
+// carries its whole text as its tool tip, and as the combo's while it is the chosen one.
+TEST_F(GridHelpers, ACombosStoredNamesSizeItOnlyUpToItsLetters)
+{
+    const QString longName = QStringLiteral("Abcdefghij").repeated(500);
+    testsupport::TestConf conf;
+    const struct
+    {
+        const char* what;
+        std::function<void(const QString&)> store; // the stored name
+        std::function<void(QComboBox&)> fill;
+    } fillers[] = {
+        { "funds",
+            [&](const QString& name) {
+                conf->m_oBanksCustomNames.set(2, FundName { name, QString() });
+            },
+            [&](QComboBox& combo) { mdlGUI::FillCashBoxCombo(&combo, *conf, true, 1938); } },
+        { "sub types",
+            [&](const QString& name) {
+                IdNameDictionary subTypes;
+                subTypes.set(3, QStringLiteral("Tzedaka"));
+                subTypes.set(7, name);
+                conf->m_oEntitiesTypes.set(1, subTypes);
+            },
+            [&](QComboBox& combo) {
+                combo.clear();
+                mdlGUI::FillEntityTypesCombo(*conf, 1, &combo, -1);
+            } },
+    };
+    for (const auto& filler : fillers) {
+        SCOPED_TRACE(filler.what);
+        QComboBox combo;
+        const int letter = combo.fontMetrics().horizontalAdvance(u'X');
+        filler.store(QStringLiteral("Shalom"));
+        filler.fill(combo);
+        const int shortWidth = combo.sizeHint().width();
+        for (int i = 0; i < combo.count(); ++i)
+            EXPECT_GE(shortWidth, combo.fontMetrics().boundingRect(combo.itemText(i)).width()) << i;
+        filler.store(longName);
+        filler.fill(combo);
+        const int row = combo.findText(longName, Qt::MatchContains);
+        ASSERT_GE(row, 0);
+        EXPECT_LE(combo.sizeHint().width(), shortWidth + mdlGUI::kStoredTextLetters * letter);
+        // No wider than a combo counted at the most letters.
+        QComboBox widest;
+        widest.setIconSize(QSize(0, 0));
+        widest.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        widest.setMinimumContentsLength(mdlGUI::kStoredTextLetters);
+        EXPECT_LE(combo.sizeHint().width(), widest.sizeHint().width());
+        EXPECT_LE(combo.minimumSizeHint().width(), combo.sizeHint().width());
+        EXPECT_TRUE(combo.itemData(row, Qt::ToolTipRole).toString().contains(longName));
+        combo.setCurrentIndex(row);
+        EXPECT_TRUE(combo.toolTip().contains(longName));
+        combo.setCurrentIndex(row == 0 ? 1 : 0);
+        EXPECT_TRUE(combo.toolTip().isEmpty());
+    }
+}
+
+// A label showing a stored text in a right-to-left window: its text's width leaves the window's
+// width to the window; the text is cut at its end to the label's room, with an ellipsis and the
+// whole text in the tool tip, at each width the window takes; a short text is shown whole.
+TEST_F(GridHelpers, AStoredTextInALabelIsCutToItsRoom)
+{
+    const QString heading = QStringLiteral("ימי זכרון - ") + QStringLiteral("Abcdefghij").repeated(500);
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(&window);
+    layout->addWidget(label);
+    layout->addWidget(new QPushButton(QStringLiteral("סגור"), &window));
+    mdlGUI::SetStoredLabelText(label, heading);
+    EXPECT_LT(window.sizeHint().width(), 400);
+    EXPECT_LT(window.minimumSizeHint().width(), 400);
+    for (const int width : { 300, 640 }) {
+        SCOPED_TRACE(width);
+        window.resize(width, 100);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.width(), width);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("ימי זכרון - Abcdefghij"))) << label->text().toStdString();
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+        EXPECT_TRUE(label->toolTip().contains(heading.mid(12)));
+        EXPECT_EQ(mdlGUI::StoredLabelText(label), heading);
+    }
+    mdlGUI::SetStoredLabelText(label, QStringLiteral("ימי זכרון - Katz Sara [3]"));
+    EXPECT_EQ(label->text(), QStringLiteral("ימי זכרון - Katz Sara [3]"));
+    EXPECT_TRUE(label->toolTip().isEmpty());
 }
 
 TEST_F(GridHelpers, CombosAndLists)
