@@ -542,6 +542,11 @@ void frmMoneyRecord::tellKeptDates(const MoneyDraft& d, bool knownType)
         if (stored != m_unreadNumbers.cend())
             kept.append({ T(caption), *stored });
     }
+    // A member's movement stored with no member names him by the name stored beside it, if any.
+    constexpr int kMemberName = 672;
+    const auto member = m_unreadNumbers.constFind(QStringLiteral("MemberID"));
+    if (member != m_unreadNumbers.cend() && vb::IsNull(*member) && !d.memberName.trimmed().isEmpty())
+        kept.append({ T(kMemberName), d.memberName });
     if (!kept.isEmpty())
         mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
             QStringLiteral("frmMoneyRecord: stored values kept"), mdlGUI::vbExclamation);

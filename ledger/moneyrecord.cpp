@@ -540,11 +540,12 @@ LoadedMoneyRecord loadMoneyRecord(db::Database& database, qint64 recordId, const
     d.recordId = recordId;
     d.transactionType = storedType(rs);
     // A member's movement whose stored member is no member's key (a negative number, one that is not
-    // whole, a text) is kept as stored: the editor shows no member in its place.
+    // whole, a text), or none at all (a row another program stored with a name only, or with neither),
+    // is kept as stored: the editor shows no member in its place.
     const QVariant member = rs.value(QStringLiteral("MemberID"));
     if (const std::optional<qint32> key = storedCode(member); key && *key >= 0)
         d.memberId = *key;
-    else if (!vb::IsNull(member) && isMemberType(d.transactionType))
+    else if (isMemberType(d.transactionType))
         loaded.unreadNumbers.insert(QStringLiteral("MemberID"), member);
     d.memberName = strClearNull(rs.value(QStringLiteral("MemberName")));
     // A text that reads as no number in a number column (another program's, or an empty one), and a

@@ -2278,6 +2278,11 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
         { "a member that names no member", "MemberID=999999", { member + ": " + told("999999") }, true },
         { "a member key that is not whole", "MemberID=1.5", { member + ": " + told("1.5") }, true },
         { "a member key that is a text", "MemberID='abc'", { member + ": " + told("abc") }, true },
+        // A member's movement stored with no member (another program's row) is told with the name
+        // stored beside it, if any, and kept so: the OK was refused with "choose a member".
+        { "no member and no name", "MemberID=NULL, MemberName=NULL", { member + ": " + told(empty) }, true },
+        { "no member, a name", "MemberID=NULL, MemberName='Guest Donor'",
+            { member + ": " + told(empty), mdlParashot::GetResString(672) + ": " + told("Guest Donor") }, true },
     };
     // The whole row as the engine holds it: a Null box saved as an empty text is a change too.
     const auto stored = [](int id) { return testsupport::storedRow(*gdbMain, "Accountancy", "AccountancyID", id); };
@@ -2327,6 +2332,64 @@ TEST_F(LedgerWindowsTest, StoredTextsInNumberColumnsAreToldAndKeptByASaveThatDid
                 EXPECT_EQ(field(id, "MemberID"), memberBefore) << "a member the editor could not show is kept";
             }
         }
+    }
+}
+
+// A member's commitment stored with no member (another program's row: a name only, or neither),
+// opened from the list by a double-click (exec()): the member box shows none and the notice names
+// the member as empty and the stored name; OK without a change keeps the row as stored, where it was
+// refused with "choose a member" and the row could be neither kept nor changed. A reason typed is
+// stored with the member kept; a member the user chooses is stored with his name.
+TEST_F(LedgerWindowsTest, AMembersCommitmentStoredWithNoMemberIsToldAndKept)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const auto stored = [](int id) { return testsupport::storedRow(*gdbMain, "Accountancy", "AccountancyID", id); };
+    const QString member = mdlParashot::GetResString(1813), name = mdlParashot::GetResString(672);
+    const QString empty = mdlGUI::FillSubject("%%%1", mdlParashot::GetResString(4627), 1);
+    const struct
+    {
+        const char* what;
+        const char* storedName; // SQL
+        QStringList told;
+    } cases[] = {
+        { "no name", "NULL", { member + ": " + empty } },
+        { "a name", "'Guest Donor'",
+            { member + ": " + empty, name + ": " + mdlGUI::FillSubject("%%%1", QStringLiteral("Guest Donor"), 1) } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+        const int id = addMoney(dan, TransactionType::MemDebit, 850, QDateTime(QDate(2024, 2, 1), QTime()), false, 0);
+        gdbMain->Execute(
+            QStringLiteral(
+                "Update Accountancy set Comment='wheat', TransactionDate=PayDate, MemberID=NULL, MemberName=")
+            + c.storedName);
+        const QString before = stored(id);
+        QString shown = QStringLiteral("unread");
+        ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+            shown = editor.cboMembers->currentText();
+            EXPECT_EQ(editor.cboMembers->currentIndex(), -1);
+        }));
+        EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        const QString notice = mdlParashot::GetResString(4625) + "\r\n- " + c.told.join("\r\n- ") + "\r\n"
+            + mdlParashot::GetResString(4628);
+        ASSERT_EQ(m_boxes.prompts.size(), 1) << m_boxes.prompts.join(u'|').toStdString();
+        EXPECT_EQ(m_boxes.prompts[0].toStdString(), notice.toStdString());
+        EXPECT_EQ(stored(id).toStdString(), before.toStdString());
+
+        ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+            editor.txtCommitmentReason->setFocus();
+            QTest::keyClick(editor.txtCommitmentReason, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor.txtCommitmentReason, QStringLiteral("matza"));
+        }));
+        EXPECT_EQ(m_boxes.prompts.size(), 1) << m_boxes.prompts.join(u'|').toStdString();
+        EXPECT_EQ(field(id, "Comment").toString(), QStringLiteral("matza"));
+        EXPECT_EQ(stored(id).replace("'matza'", "'wheat'").toStdString(), before.toStdString());
+
+        ASSERT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts,
+            [&](frmMoneyRecord& editor) { mdlGUI::SelectComboByItemData(editor.cboMembers, dan, -1); }));
+        EXPECT_EQ(field(id, "MemberID").toInt(), dan);
+        EXPECT_EQ(field(id, "MemberName").toString(), QStringLiteral("כהן דן"));
     }
 }
 
