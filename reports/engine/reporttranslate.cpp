@@ -309,12 +309,19 @@ QString TranslateMoedFieldValueForSeatsReport(const QVariant& value)
 {
     const QString allYear = GetResString(3252);
     try {
-        // A code beyond a whole number names no festival, as any code that no entry names; a seat
-        // without a code cannot be read, and is told.
-        const qint32 t = (vb::IsNull(value) ? vb::CInt(value) : mdlDB::codeClearNull(value, -1)) - 100;
-        if (g_oMoedNames && g_oMoedNames->Exists(t))
-            return GetResString(t == 13 ? 3004 : vb::CLng(g_oMoedNames->Item(t)));
-        return allYear;
+        // A seat without a code cannot be read, and is told. The regular validity (-1) and a
+        // festival's code print by their names; any other code names no festival and prints as
+        // stored (99999, 2.6, a text), never as the regular validity.
+        if (vb::IsNull(value))
+            static_cast<void>(vb::CInt(value));
+        return mdlDB::codeText(value, [&allYear](qint32 code) -> std::optional<QString> {
+            if (code == -1)
+                return allYear;
+            const qint32 t = code - 100;
+            if (g_oMoedNames && g_oMoedNames->Exists(t))
+                return GetResString(t == 13 ? 3004 : vb::CLng(g_oMoedNames->Item(t)));
+            return std::nullopt;
+        });
     } catch (const std::exception& e) {
         const VbError failure = withContext(
             QStringLiteral("TranslateMoedFieldValueForSeatsReport() Translating moedID field  Exception: "), e);

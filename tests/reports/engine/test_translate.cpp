@@ -101,6 +101,13 @@ TEST_F(Translation, CodedValuesByFieldName)
         { "HolidayID", -1, GetResString(3252) },
         { "HolidayID", 118, GetResString(2318) },
         { "HolidayID", 113, GetResString(3004) },
+        // A seat's festival code that names no festival prints as stored, never as the regular
+        // validity it printed as.
+        { "HolidayID", 99999, QString("99999") },
+        { "HolidayID", 0, QString("0") },
+        { "HolidayID", 5000000000LL, QString("5000000000") },
+        { "HolidayID", 2.6, QString("2.6") },
+        { "HolidayID", QString("abc"), QString("abc") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
