@@ -490,6 +490,7 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     // stored until the user chooses another, and is told with the others in one notice.
     mdlDB::StoredNumbers numbers(row);
     m_keptAsStored.clear();
+    m_unnamedCodes.clear();
     // A year, reading or type stored as none (Null) is kept and told so too: the editor shows none in
     // its place (the year: the coming Shabbat's), where it stored that year or refused the OK.
     const auto read = [&](const char* column, bool nullKept = true) {
@@ -504,11 +505,12 @@ void frmEditAliaOrKibud::LoadHonourRecord()
     mdlGUI::SelectComboByItemData(m_cboMembers, member.value_or(-1), -1);
     if (!member)
         m_cboMembers->setCurrentIndex(-1);
-    // A type that no entry names (a custom honour since removed) shows as its number and is stored
-    // as it was unless the user chooses another.
-    if (const auto type = read("AliyaTypeID"))
-        mdlGUI::SelectStoredCode(m_cboType, *type);
-    else
+    // A type that no entry names (a custom honour since removed) shows as its number, is told with
+    // the values kept, and is stored as it was unless the user chooses another.
+    if (const auto type = read("AliyaTypeID")) {
+        if (!mdlGUI::SelectStoredCode(m_cboType, *type))
+            m_unnamedCodes.insert(QStringLiteral("AliyaTypeID"), row.value(QStringLiteral("AliyaTypeID")));
+    } else
         m_cboType->setCurrentIndex(-1);
     m_storedComment = row.value(QStringLiteral("Comment"));
     mdlGUI::ShowStoredText(m_txtComment, mdlDB::strClearNull(m_storedComment));
@@ -555,11 +557,14 @@ void frmEditAliaOrKibud::tellKeptAsStored()
     const std::pair<const char*, QString> captions[] = { { "AliyaYear", T(671) }, { "ParashaID", T(673) },
         { "AliyaTypeID", m_lblType->text() }, { "MemberID", T(672) } };
     QList<mdlDB::KeptField> kept;
-    for (const auto& [column, caption] : captions)
+    for (const auto& [column, caption] : captions) {
         if (const auto value = m_keptAsStored.constFind(QString::fromLatin1(column)); value != m_keptAsStored.cend())
             kept.append({ caption,
                 m_readingOutsideYear && value.key() == QLatin1String("ParashaID") ? readingOutsideYearText()
                                                                                   : *value });
+        else if (const auto code = m_unnamedCodes.constFind(QString::fromLatin1(column)); code != m_unnamedCodes.cend())
+            kept.append({ caption, *code });
+    }
     if (!kept.isEmpty())
         mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
             QStringLiteral("frmEditAliaOrKibud::LoadHonourRecord: stored values kept"), mdlGUI::vbExclamation);

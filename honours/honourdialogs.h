@@ -174,6 +174,8 @@ private:
     // Stored values the editor cannot show, by column, kept until the user chooses another (see
     // HonourDraft::keptAsStored), and the date stored with the year and reading.
     QMap<QString, QVariant> m_keptAsStored;
+    // The stored codes the editor shows as their numbers, naming no entry (told, stored as shown).
+    QMap<QString, QVariant> m_unnamedCodes;
     QVariant m_storedDate;
     QVariant m_storedComment;
     // A stored reading that neither list of the stored year holds (a festival the year does not have,

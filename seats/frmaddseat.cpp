@@ -111,6 +111,7 @@ void frmAddSeat::showStoredSeat(const db::Recordset& rs)
     // stored until the user chooses another, and is told with the others in one notice.
     mdlDB::StoredNumbers stored(rs);
     m_keptAsStored.clear();
+    m_unnamedCodes.clear();
     // A year, hall, minyan or validity stored as none (Null) is kept and told so too: the editor shows
     // none in its place (the year: this year's), where it stored this year, the regular validity, or
     // refused the OK over the first hall and minyan that it showed.
@@ -122,19 +123,24 @@ void frmAddSeat::showStoredSeat(const db::Recordset& rs)
         return number;
     };
     // A code that names no entry (a member without a row, a hall or festival no list offers) shows
-    // as its number and is stored as it was unless the user chooses another.
+    // as its number, is told with the values kept, and is stored as it was unless the user chooses
+    // another.
+    const auto showCode = [&](QComboBox* combo, const QString& column, int code) {
+        if (!mdlGUI::SelectStoredCode(combo, code))
+            m_unnamedCodes.insert(column, rs.value(column));
+    };
     if (const auto member = read(QStringLiteral("MemID")); member && *member > 0)
-        mdlGUI::SelectStoredCode(m_cboMembers, *member);
+        showCode(m_cboMembers, QStringLiteral("MemID"), *member);
     if (const auto seat = read(QStringLiteral("SeatID")))
         m_txtSeat->setText(QString::number(*seat));
     if (const auto row = read(Seat::RowNumber))
         m_txtRow->setText(QString::number(*row));
     if (const auto minyan = read(QStringLiteral("MinyanID"), true))
-        mdlGUI::SelectStoredCode(m_cboMinian, *minyan);
+        showCode(m_cboMinian, QStringLiteral("MinyanID"), *minyan);
     else if (m_keptAsStored.contains(QStringLiteral("MinyanID")))
         m_cboMinian->setCurrentIndex(-1);
     if (const auto hall = read(QStringLiteral("Hall_ID"), true))
-        mdlGUI::SelectStoredCode(m_cboHall, *hall);
+        showCode(m_cboHall, QStringLiteral("Hall_ID"), *hall);
     else if (m_keptAsStored.contains(QStringLiteral("Hall_ID")))
         m_cboHall->setCurrentIndex(-1);
     const std::optional<qint32> year = read(QStringLiteral("YearID"));
@@ -148,7 +154,7 @@ void frmAddSeat::showStoredSeat(const db::Recordset& rs)
     }
     // Two items can carry one festival identifier: the first of them is chosen.
     if (const auto holiday = read(QStringLiteral("HolidayID"), true))
-        mdlGUI::SelectStoredCode(m_cboHoliday, *holiday);
+        showCode(m_cboHoliday, QStringLiteral("HolidayID"), *holiday);
     else if (m_keptAsStored.contains(QStringLiteral("HolidayID")))
         m_cboHoliday->setCurrentIndex(-1);
     if (m_cboHoliday->currentIndex() < 0)
@@ -163,9 +169,12 @@ void frmAddSeat::tellKeptAsStored()
         { QStringLiteral("Hall_ID"), 3245 }, { QStringLiteral("MinyanID"), 1653 },
         { QStringLiteral("HolidayID"), 3243 }, { Seat::RowNumber, 3246 }, { QStringLiteral("SeatID"), 3241 } };
     QList<mdlDB::KeptField> kept;
-    for (const auto& [column, caption] : captions)
+    for (const auto& [column, caption] : captions) {
         if (const auto value = m_keptAsStored.constFind(column); value != m_keptAsStored.cend())
             kept.append({ T(caption), *value });
+        else if (const auto code = m_unnamedCodes.constFind(column); code != m_unnamedCodes.cend())
+            kept.append({ T(caption), *code });
+    }
     // The row's own key, which the editor shows nowhere, stays as stored.
     if (m_storedKey.isValid())
         kept.append({ T(3251), m_storedKey });

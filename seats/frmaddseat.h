@@ -73,6 +73,8 @@ private:
     // Stored values the editor cannot show, by column, kept until the user chooses another (see
     // SeatDraft::keptAsStored).
     QMap<QString, QVariant> m_keptAsStored;
+    // The stored codes the editor shows as their numbers, naming no entry (told, stored as shown).
+    QMap<QString, QVariant> m_unnamedCodes;
     QLabel* m_lblCaption;
     QLabel* m_lblHebYear;
     UpDown* m_upDownYear;

@@ -282,14 +282,16 @@ void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex)
         }
 }
 
-void SelectStoredCode(QComboBox* combo, int code)
+bool SelectStoredCode(QComboBox* combo, int code)
 {
     int index = combo->findData(code);
-    if (index < 0) {
+    const bool named = index >= 0;
+    if (!named) {
         combo->addItem(QString::number(code), code);
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
+    return named;
 }
 
 void CheckStoredCode(std::initializer_list<QAbstractButton*> buttons, int code)

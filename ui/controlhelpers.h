@@ -76,8 +76,9 @@ void SetFieldFromText(db::Field field, const QString& text);
 void SelectComboByItemData(QComboBox* combo, int value, int defaultIndex);
 // Selects the entry that carries a stored code; a code that no entry carries (a list item since
 // removed, a number written by another program) gets an entry of its own, its number as its text,
-// so that the window shows it and a save that did not change the choice stores it as it was.
-void SelectStoredCode(QComboBox* combo, int code);
+// so that the window shows it and a save that did not change the choice stores it as it was. False
+// for such a code, which the window tells as one it cannot name.
+bool SelectStoredCode(QComboBox* combo, int code);
 // Checks the button of a stored code, the i-th button naming code i; a code that no button names
 // checks none, so that the window keeps that code until the user chooses one.
 void CheckStoredCode(std::initializer_list<QAbstractButton*> buttons, int code);

@@ -1390,7 +1390,8 @@ TEST_F(HonourWindows, StoredNumbersTheEditorCannotShowOpenItAndUnchangedCodesAre
             { { T(671), "5785.5" }, { T(673), "2.6" }, { typeCaption, "2.6" } }, "", false },
         { "every code beyond its field", "ParashaID=5e9, AliyaTypeID=5e9, AliyaYear=5e9",
             { { T(671), "5000000000" }, { T(673), "5000000000" }, { typeCaption, "5000000000" } }, "", false },
-        { "a type that no entry names", "AliyaTypeID=99", {}, "99", false },
+        // A type that no entry names shows as its number and is told as the member card tells its codes.
+        { "a type that no entry names", "AliyaTypeID=99", { { typeCaption, "99" } }, "99", false },
         { "a type that holds no number, then chosen", "AliyaTypeID='abc'", { { typeCaption, "abc" } }, "", true },
         // Stored as none (Null): told as empty and kept, where the year was stored as this year's and
         // the OK refused with "choose a portion" or "choose an honour".

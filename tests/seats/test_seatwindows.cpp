@@ -607,39 +607,39 @@ TEST_F(SeatWindows, AStoredNumberBeyondItsFieldOpensTheEditorAndIsToldInHebrew)
     EXPECT_EQ(member, m_moshe);
 }
 
-TEST_F(SeatWindows, CodesThatNameNoEntryAreShownAsNumbersAndSavedAsTheyWere)
+// Codes that name no entry (a member without a row, a hall, minyan or festival that no list offers)
+// are shown as their numbers and told in Hebrew, by field, as the member card and the money editor
+// tell theirs; a save that did not change them stores them as they were.
+TEST_F(SeatWindows, CodesThatNameNoEntryAreShownAsNumbersToldAndSavedAsTheyWere)
 {
-    const int id = addSeat(m_moshe, 5784, 199, 99, 77, 3, 7);
+    const int id = addSeat(99999, 5784, 199, 99, -3, 3, 7);
     auto window = list();
     window->resize(900, 300);
     window->show();
-    QString minyan, hall, holiday;
+    QString member, minyan, hall, holiday;
     doubleClickFirstRow(
         *window,
         [&](frmAddSeat& editor) {
+            member = editor.cboMembers()->currentText();
             minyan = editor.cboMinian()->currentText();
             hall = editor.cboHall()->currentText();
             holiday = editor.cboHoliday()->currentText();
         },
         true);
-    EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('\n').toStdString();
+    ASSERT_EQ(m_prompts.size(), 1) << m_prompts.join('\n').toStdString();
+    EXPECT_EQ(m_prompts[0].toStdString(),
+        mdlDB::keptFieldsNotice({ { T(672), 99999 }, { T(3245), -3 }, { T(1653), 99 }, { T(3243), 199 } })
+            .toStdString());
+    EXPECT_EQ(member, "99999");
     EXPECT_EQ(minyan, "99");
-    EXPECT_EQ(hall, "77");
+    EXPECT_EQ(hall, "-3");
     EXPECT_EQ(holiday, "199");
-    EXPECT_EQ(seatCount(QStringLiteral("lng2=%1 AND MinyanID=99 AND Hall_ID=77 AND HolidayID=199 AND YearID=5784 "
-                                       "AND MemID=%2 AND lng1=3 AND SeatID=7")
-                            .arg(id)
-                            .arg(m_moshe)),
+    EXPECT_EQ(seatCount(QStringLiteral("lng2=%1 AND MinyanID=99 AND Hall_ID=-3 AND HolidayID=199 AND YearID=5784 "
+                                       "AND MemID=99999 AND lng1=3 AND SeatID=7")
+                            .arg(id)),
         1);
 }
 
-// A stored year that the year control cannot show (beyond its last year or before its first) is
-// told as a number beyond its field, and a save that did not change the year stores it as it was,
-// where the control's nearest year (or, beyond a whole number, this year) was stored.
-TEST_F(SeatWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
-{
-    for (const qint64 year : { qint64(12000), qint64(0), qint64(10000000000) }) {
-        SCOPED_TRACE(year);
 // A member whose stored family name is 5,000 letters (its column holds 30) leaves the seat editor,
 // opened from the list by a double-click (exec()), as wide as it is beside short names but for the
 // room a box of stored names may take, and on the screen, where it grew to the long name's width.
@@ -669,6 +669,13 @@ TEST_F(SeatWindows, AMembersLongStoredNameLeavesTheEditorOnTheScreen)
     EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('\n').toStdString();
 }
 
+// A stored year that the year control cannot show (beyond its last year or before its first) is
+// told as a number beyond its field, and a save that did not change the year stores it as it was,
+// where the control's nearest year (or, beyond a whole number, this year) was stored.
+TEST_F(SeatWindows, AStoredYearBeyondTheYearControlIsToldAndSavedAsItWas)
+{
+    for (const qint64 year : { qint64(12000), qint64(0), qint64(10000000000) }) {
+        SCOPED_TRACE(year);
         m_prompts.clear();
         gdbMain->Execute(QStringLiteral("DELETE FROM Seat"));
         const int id = addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
