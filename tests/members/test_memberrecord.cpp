@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 
 #include <dlfcn.h>
 #include <functional>
@@ -443,8 +444,20 @@ TEST_F(MemberRecordTest, ASaveKilledWhileCopyingThePictureLeavesNoCopyNoMemberOw
                 files << name;
         return files;
     };
+    // What the kill leaves unowned is a copy, or a copy's second name under its final name (a kill between
+    // the second name and the row's commit): never a file of its own.
+    auto inode = [&](const QString& name) {
+        struct stat standing;
+        return ::lstat(QFile::encodeName(QDir(picFolder).filePath(name)).constData(), &standing) == 0 ? standing.st_ino
+                                                                                                      : ino_t(0);
+    };
+    QSet<ino_t> copies;
     for (const QString& name : unowned())
-        EXPECT_TRUE(name.endsWith(kPictureCopySuffix)) << name.toStdString() << " looks like a stored picture";
+        if (name.endsWith(kPictureCopySuffix))
+            copies << inode(name);
+    for (const QString& name : unowned())
+        EXPECT_TRUE(name.endsWith(kPictureCopySuffix) || copies.contains(inode(name)))
+            << name.toStdString() << " looks like a stored picture";
     settlePictureCopies(*m_db, picFolder);
     EXPECT_EQ(unowned(), QStringList()) << "start-up removes what the killed save left";
 }
