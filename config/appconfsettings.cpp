@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 #include "core/db/columns/accountancy.h"
 #include "core/db/columns/settingslist.h"
 #include "core/db/mdldb.h"
@@ -41,6 +43,8 @@ constexpr int kNoSeparator = 4824;
 constexpr int kUnshownRowsKept = 4825;
 constexpr int kNoId = 4826;
 constexpr int kUnknownKind = 4827;
+// The notice of a year's lock mark stored in more than one row.
+constexpr int kYearRepeated = 4920;
 
 // One stored row of a settings list as the program reads it: shown under its key, or passed over with
 // the line that tells why.
@@ -114,6 +118,35 @@ ListRow readHonourRow(const db::Recordset& rs, QSet<QString>& keys)
         return passedOver(toldRow(kIdRepeated, parts.at(1), parts.at(0)), parts.at(0));
     keys.insert(parts.at(0));
     return shownRow(parts.at(0), parts.at(1));
+}
+
+// The whole numbers a stored id of a row not shown reads as where the program compares ids as numbers
+// ('010002', ' 10002' and 10002.0 read as 10002; 2.5 as 2 or 3): a new entry takes none of them.
+QStringList numberReadings(const QString& stored)
+{
+    bool number = false;
+    const double value = stored.trimmed().toDouble(&number);
+    if (!number || !std::isfinite(value) || std::abs(value) > 1e15)
+        return {};
+    const QString below = QString::number(qint64(std::floor(value)));
+    const QString above = QString::number(qint64(std::ceil(value)));
+    return below == above ? QStringList { below } : QStringList { below, above };
+}
+
+// A year's stored lock mark as the start reads it: 1 locked, 0 open (a word True or False, a number in
+// the mark's range; any other mark reads as open, and notice, when given, tells it).
+int lockMark(const QString& stored, const QString& year, QString* notice)
+{
+    const QString mark = stored.trimmed();
+    if (mark.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (mark.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return 0;
+    QString told;
+    const int value = numericsettings::numericSettingValue(numericsettings::kLockedYear, mark, &told, year);
+    if (notice)
+        *notice = told;
+    return value;
 }
 
 constexpr int kFundCount = 5;
@@ -209,9 +242,18 @@ TextDictionary clsAppConf::loadList(const QString& table, int pageCaption)
         const ListRow row = honours ? readHonourRow(rs, keys)
             : entities              ? readEntityRow(rs, keys)
                                     : readIdNameRow(rs, keys);
-        if (!row.repeatedKey.isEmpty())
+        if (!row.repeatedKey.isEmpty() && !repeated.contains(row.repeatedKey))
             repeated << row.repeatedKey;
         if (row.key.isEmpty()) {
+            // Every id a kept row reads as, so that a new entry takes none of them; a sub-type's id is
+            // its own kind's, so a row of another kind (or none) takes none.
+            const bool otherKind
+                = entities && mdlDB::storedCode(rs.value(SettingsList::Kind)) != std::optional<qint32>(kMoneySubTypes);
+            const QString id = honours ? textOf(rs, QStringLiteral("Name")).split(g_sValueSeparator).value(0)
+                                       : textOf(rs, SettingsList::Id);
+            for (const QString& number : otherKind ? QStringList() : numberReadings(id))
+                if (!repeated.contains(number))
+                    repeated << number;
             told << row.told;
             continue;
         }
@@ -336,18 +378,21 @@ void clsAppConf::InitLockedYearsData(bool Save)
         }
         m_bNewInstallationYears = false;
         for (; !rs.Eof(); rs.MoveNext()) {
-            // A year met twice keeps its first row. A mark that is no lock's mark is told, and the year
-            // is open for the run (as a new installation's years are), where each write in it failed.
+            // A year met twice keeps its first row; the next is told, and kept as stored (the save
+            // writes a year's first row alone). A mark that is no lock's mark is told, and the year is
+            // open for the run (as a new installation's years are), where each write in it failed.
             const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
-            if (m_oLockedYearsCache.Exists(year))
+            if (m_oLockedYearsCache.Exists(year)) {
+                mdlPublic::WriteLog(QStringLiteral("clsAppConf: the year ") + year
+                    + QStringLiteral(" stored again in PaymentTypes, passed over and kept"));
+                m_settingNotices.append(mdlGUI::UserText::composed(
+                    mdlGUI::FillStoredValue(mdlGUI::FillStoredValue(mdlParashot::GetResString(kYearRepeated), year, 1),
+                        textOf(rs, QStringLiteral("Description")), 2)));
                 continue;
+            }
             const QString mark = textOf(rs, QStringLiteral("Description")).trimmed();
             QString notice;
-            int value = 0;
-            if (mark.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-                value = 1; // a lock written as a word
-            else if (mark.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0)
-                value = numericsettings::numericSettingValue(numericsettings::kLockedYear, mark, &notice, year);
+            const int value = lockMark(mark, year, &notice);
             if (!notice.isEmpty()) {
                 mdlPublic::WriteLog(QStringLiteral("clsAppConf: malformed lock mark '") + mark
                     + QStringLiteral("' of the year ") + year + QStringLiteral(", using 0"));
@@ -367,9 +412,17 @@ void clsAppConf::InitLockedYearsData(bool Save)
             rs.Update();
         }
     } else {
+        // Only a year whose mark changed is written, in its first row, the one the start read: a mark
+        // read as the year's value stays as stored (a blank-padded ' 1 ', a word, or one told at the
+        // start and read as open for the run), and so does a year's second row.
+        QSet<QString> seen;
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString year = textOf(rs, QStringLiteral("PaymentTypeID"));
-            if (!m_oLockedYearsCache.Exists(year))
+            if (!m_oLockedYearsCache.Exists(year) || seen.contains(year))
+                continue;
+            seen.insert(year);
+            const QString value = vb::CStr(m_oLockedYearsCache.Item(year));
+            if (QString::number(lockMark(textOf(rs, QStringLiteral("Description")), year, nullptr)) == value)
                 continue;
             rs.Edit();
             rs.setValue(QStringLiteral("Description"), vb::CStr(m_oLockedYearsCache.Item(year)));

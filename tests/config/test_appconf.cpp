@@ -789,6 +789,24 @@ TEST_F(AppConfTest, EntityTypes)
     EXPECT_EQ(conf->m_oEntitiesTypes.value(1).value(5), QStringLiteral("Again"));
 }
 
+// A new entry of a settings list takes no id a kept row reads as a number: an honour row whose id is
+// written with a leading zero, blanks or a fraction is told and kept, and its number is not taken.
+TEST_F(AppConfTest, KeptRowsIdsAsNumbersReadThemAreNotTaken)
+{
+    const QString sep = g_sValueSeparator;
+    exec("Insert into Shevet (Name) values (?), (?), (?), (?)",
+        { "10001" + sep + "Shown", "010002" + sep + "LeadZero", " 10003" + sep + "Blank", "10004.0" + sep + "Real" });
+    exec("Insert into TableR3 (lng1, text1) values (1, 'One'), (1, 'Twice'), (2.5, 'Half')");
+    exec("Insert into TableR4 (lng1, lng2, text1) values (1, 1, 'Sub'), (7, 2, 'Other kind'), (8, NULL, 'No kind'), "
+         "(4.5, 1, 'Half')");
+    auto conf = started();
+    EXPECT_EQ(conf->m_oKibuddimCust.keys(), QStringList { "10001" });
+    EXPECT_EQ(conf->repeatedKeys("Shevet"), (QStringList { "10002", "10003", "10004" }));
+    EXPECT_EQ(conf->repeatedKeys("TableR3"), (QStringList { "1", "2", "3" }));
+    // A sub-type's id is its kind's: a row of another kind, or of none, keeps no id of the sub-types.
+    EXPECT_EQ(conf->repeatedKeys("TableR4"), (QStringList { "4", "5" }));
+}
+
 TEST_F(AppConfTest, ShippedIniFileLoadsCleanly)
 {
     QFile shipped(QStringLiteral(TAMREL_SOURCE_DIR "/app/conf/Tamrel.ini"));

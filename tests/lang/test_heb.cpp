@@ -93,8 +93,8 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // stored rows of a settings list that the list cannot show, and one of an edited text still longer
     // than its column, and one of a report's column choice that cannot be read, and one of the values a
     // Yes/No setting takes, and one of a database path typed in the settings that is no database of the
-    // program
-    EXPECT_EQ(table.size(), 1176);
+    // program, and one of a year's lock mark stored in a second row
+    EXPECT_EQ(table.size(), 1177);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

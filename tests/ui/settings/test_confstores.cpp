@@ -570,6 +570,54 @@ TEST_F(ConfStoresTest, RowsAListCannotShowAreToldAndKeptByItsSave)
     EXPECT_EQ(restarted->takeSettingNotices().size(), 4);
 }
 
+// A year locked in the settings dialog, run as its caller runs it, writes that year's first row alone:
+// a mark the start told and read as open for the run ('maybe'), one read with its blanks (' 1 ') and a
+// year's second row, told at the start, stay as stored.
+TEST_F(ConfStoresTest, AYearLockedWritesItsFirstRowAloneAndKeepsEveryOtherMark)
+{
+    const struct
+    {
+        const char* year;
+        const char* expected; // rowid|year|mark after the OK
+    } cases[] = {
+        { "1995", "1|1995|'1' 2|2020|'maybe' 3|2021|' 1 ' 4|2022|'0' 5|2022|'1'" },
+        { "2022", "1|1995|'0' 2|2020|'maybe' 3|2021|' 1 ' 4|2022|'1' 5|2022|'1'" },
+    };
+    const auto rows = [this] {
+        QStringList result;
+        for (const QVariant& row : column("SELECT rowid || '|' || quote(PaymentTypeID) || '|' || quote(Description) "
+                                          "FROM PaymentTypes ORDER BY rowid"))
+            result << row.toString();
+        return result.join(QLatin1Char(' ')).toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        database->Execute("DELETE FROM PaymentTypes");
+        database->Execute("INSERT INTO PaymentTypes (rowid, PaymentTypeID, Description) VALUES (1, 1995, '0'), "
+                          "(2, 2020, 'maybe'), (3, 2021, ' 1 '), (4, 2022, '0'), (5, 2022, '1')");
+        conf = started();
+        const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+        ASSERT_EQ(notices.size(), 2);
+        EXPECT_TRUE(notices[1].text().startsWith(
+            mdlGUI::FillStoredValue(mdlParashot::GetResString(4920).section(QStringLiteral("%%%2"), 0, 0), "2022", 1)))
+            << notices[1].text().toStdString();
+        boxes.clear();
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    const QList<QListWidgetItem*> year = dialog->lockedYears()->findItems(c.year, Qt::MatchExactly);
+                    ASSERT_EQ(year.size(), 1);
+                    year.front()->setCheckState(Qt::Checked); // confirmed by the default Yes
+                    dialog->okButton()->click();
+                }
+        });
+        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+        EXPECT_EQ(boxes.size(), 1) << boxes.join("|").toStdString(); // the locking question
+        EXPECT_EQ(rows(), c.expected);
+        EXPECT_EQ(conf->m_oLockedYearsCache.Item(c.year).toString(), "1");
+    }
+}
+
 // A box the user changes is written, and only its key: the path read in part stays until the user
 // types another.
 TEST_F(ConfStoresTest, AChangedBoxWritesItsKeyAlone)
