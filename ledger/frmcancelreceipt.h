@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 
 class QListWidget;
 class QPushButton;
@@ -24,7 +23,7 @@ public:
     QPushButton* CancelButton;
 
 private:
+    void fillNumbers();
     void OKButton_Click();
     db::Database& m_db;
-    QHash<QString, QString> m_names; // receipt number -> MemberName
 };

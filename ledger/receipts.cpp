@@ -6,6 +6,7 @@
 #include "core/errortext.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "platform/db/rawrows.h"
 #include "platform/db/readmemory.h"
 
 #include <QElapsedTimer>
@@ -198,14 +199,44 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
     txn.commit();
 }
 
+namespace {
+const QString kCancellable = QStringLiteral(
+    "Select AutoReceiptID, MemberName from Accountancy where AutoReceiptID is not null and IsDeleted=0");
+
+QString rawText(const db::RawValue& value)
+{
+    if (value.kind == db::RawValue::Kind::Text)
+        return QString::fromUtf8(value.text, value.bytes);
+    return mdlDB::strClearNull(value.toVariant());
+}
+} // namespace
+
 std::vector<std::pair<QString, QString>> cancellableReceipts(db::Database& database)
 {
-    db::Recordset rs = database.OpenSnapshot(QStringLiteral(
-        "Select AutoReceiptID, MemberName from Accountancy where AutoReceiptID is not null and IsDeleted=0"));
+    db::Recordset rs = database.OpenSnapshot(kCancellable);
     std::vector<std::pair<QString, QString>> list;
     for (; !rs.Eof(); rs.MoveNext())
         list.emplace_back(mdlDB::strClearNull(rs.value(0)), mdlDB::strClearNull(rs.value(1)));
     return list;
+}
+
+void readCancellableNumbers(db::Database& database, const std::function<void(const QString& number)>& eachNumber)
+{
+    db::RawRows rows(database, kCancellable);
+    while (rows.next())
+        eachNumber(rawText(rows.value(0)));
+}
+
+QString cancellableReceiptName(db::Database& database, const QString& receiptNumber)
+{
+    // The rows of one number come in the order of the whole list's reading (by row, whether the
+    // engine reads the table or an index of the numbers): the last is the one the list's pairs give.
+    db::RawRows rows(database,
+        QStringLiteral("Select MemberName from Accountancy where AutoReceiptID=? and IsDeleted=0"), { receiptNumber });
+    QString name;
+    while (rows.next())
+        name = rawText(rows.value(0));
+    return name;
 }
 
 int cancelReceipt(db::Database& database, const QString& receiptNumber)

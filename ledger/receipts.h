@@ -85,6 +85,12 @@ void numberReceipts(db::Database& database, const std::vector<qint64>& printedRo
 
 // The issued receipts that can be cancelled: number and name, in the order the database returns.
 std::vector<std::pair<QString, QString>> cancellableReceipts(db::Database& database);
+// The numbers of the same rows in the same order, each given to eachNumber as it is read, without
+// the names and without keeping the rows: for a list of every printed row (hundreds of thousands in
+// a large synagogue) read in steps. Throws DbError.
+void readCancellableNumbers(db::Database& database, const std::function<void(const QString& number)>& eachNumber);
+// The name cancellableReceipts gives with that number (of the last of its rows); empty when none.
+QString cancellableReceiptName(db::Database& database, const QString& receiptNumber);
 // Marks every row of that receipt number deleted; the number stays on the rows. Returns the
 // number of rows changed.
 int cancelReceipt(db::Database& database, const QString& receiptNumber);

@@ -1190,6 +1190,73 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     EXPECT_EQ(field(id, "AutoReceiptID"), QStringLiteral("000000007"));
 }
 
+// The cancelling dialog, opened by exec() as the ledger window opens it, lists the number of every
+// printed row not cancelled in the order the database gives the rows (a number twice for a receipt of
+// two rows), asks naming the member of the number's last row, cancels every row of the number, and
+// once opened again lists the numbers left.
+TEST_F(LedgerWindowsTest, TheCancelDialogListsEveryPrintedRowAndCancelsAReceiptByExec)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const int ruth = addMember(QStringLiteral("לוי"), QStringLiteral("רות"));
+    const auto paid = [&](int member, const char* number, bool deleted = false) {
+        return addMoney(member, TransactionType::MemPayment, 10, QDateTime(QDate(2024, 2, 1), QTime()), deleted, 0,
+            number ? QVariant(QString::fromLatin1(number)) : QVariant());
+    };
+    const int first = paid(dan, "000000012");
+    paid(ruth, "000000010");
+    paid(dan, nullptr);
+    paid(dan, "000000011", true);
+    const int second = paid(ruth, "000000012");
+    paid(dan, "000000009");
+    gdbMain->Execute(
+        QStringLiteral("Update Accountancy set MemberName=? where MemberID=?"), { QStringLiteral("דן כהן"), dan });
+    gdbMain->Execute(
+        QStringLiteral("Update Accountancy set MemberName=? where MemberID=?"), { QStringLiteral("רות לוי"), ruth });
+
+    const auto listed = [](const QListWidget& list) {
+        QStringList numbers;
+        for (int row = 0; row < list.count(); ++row)
+            numbers << list.item(row)->text();
+        return numbers;
+    };
+    const auto stored = [] {
+        QStringList numbers;
+        for (const auto& [number, name] : cancellableReceipts(*gdbMain))
+            numbers << number;
+        return numbers;
+    };
+    ASSERT_EQ(stored().size(), 4);
+
+    frmCancelReceipt cancel(*gdbMain);
+    EXPECT_EQ(listed(*cancel.lstIDS), stored());
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        opened = QApplication::activeModalWidget() == &cancel;
+        const QList<QListWidgetItem*> found = cancel.lstIDS->findItems(QStringLiteral("000000012"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 2);
+        cancel.lstIDS->setCurrentItem(found.back());
+        m_boxes.prompts.clear();
+        m_boxes.unscripted = mdlGUI::vbYes;
+        QTest::mouseClick(cancel.OKButton, Qt::LeftButton);
+        if (cancel.isVisible())
+            cancel.reject();
+    });
+    EXPECT_EQ(cancel.exec(), QDialog::Accepted);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(cancel.IsChanged);
+    ASSERT_EQ(m_boxes.prompts.size(), 1);
+    EXPECT_EQ(m_boxes.prompts[0],
+        mdlGUI::FillSubject(mdlGUI::FillSubject(mdlParashot::GetResString(3100), QStringLiteral("000000012"), 1),
+            QStringLiteral("רות לוי"), 2));
+    EXPECT_EQ(field(first, "IsDeleted"), true);
+    EXPECT_EQ(field(second, "IsDeleted"), true);
+
+    frmCancelReceipt again(*gdbMain);
+    EXPECT_EQ(listed(*again.lstIDS), stored());
+    EXPECT_EQ(again.lstIDS->count(), 2);
+    EXPECT_FALSE(listed(*again.lstIDS).contains(QStringLiteral("000000012")));
+}
+
 // The right-to-left dialogs' date boxes show the user's short date in numbers, left to right: the
 // fund transfer, whose box took the form while already right to left, read 2026/12/15.
 TEST_F(LedgerWindowsTest, EveryDateBoxReadsInNumbersInItsOwnOrderUnderTheUsersLocale)
