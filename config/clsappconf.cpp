@@ -458,19 +458,12 @@ void clsAppConf::LoadReportCustomizations()
 {
     m_ePersAccTitleOption = iniNumber(numericsettings::kPersAccTitleOption);
 
-    // The flags: a value outside its setting's range is told and its default used; one inside it is
-    // read as the reports have always read it.
-    bool refused = false;
+    // The flags, each read as its range judges it (config/numericsettings.h): the value the check
+    // accepts is the value used, and a value outside the range is told and its default used.
     m_bPersAccHideSubtotals = iniNumber(numericsettings::kPersAccHideSubtotals) != 0;
-    iniNumber(numericsettings::kPersAccHideWebLink, &refused);
-    m_bPersAccHideWebLink
-        = !refused && iniText(kCustomization, QStringLiteral("PersAccountancy_HideWebLink")).trimmed() == u"1";
-    iniNumber(numericsettings::kIsraelHolidays, &refused);
-    const QString holidays = iniText(kGeneral, QStringLiteral("IsraelHolidays")).trimmed();
-    m_bShowIsraelStateHolidays = refused || !(vb::IsNumeric(holidays) && std::trunc(vb::CDbl(holidays)) == 0);
-    iniNumber(numericsettings::kAliaPretYorziteOption, &refused);
-    const QString yorz = iniText(kCustomization, QStringLiteral("AliayPret_YorziteOption"));
-    m_bAliaPretYorzTillSaturday = !refused && vb::IsNumeric(yorz) && vb::CDbl(yorz) != 0;
+    m_bPersAccHideWebLink = iniNumber(numericsettings::kPersAccHideWebLink) != 0;
+    m_bShowIsraelStateHolidays = iniNumber(numericsettings::kIsraelHolidays) != 0;
+    m_bAliaPretYorzTillSaturday = iniNumber(numericsettings::kAliaPretYorziteOption) != 0;
 
     m_eAliaPretBirthdayOption = iniNumber(numericsettings::kAliaPretBirthdayOption);
     m_sAliaPretRelativesList = iniText(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"));

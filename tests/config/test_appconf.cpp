@@ -400,6 +400,54 @@ TEST_F(AppConfTest, AnUnreadableReportColumnChoiceIsToldAndKept)
     EXPECT_EQ(after.readAll(), stored);
 }
 
+// The flags the reports and the candidates filter read take the one value their range check judges:
+// a text it accepts without a word (a number rounded to a whole one of the range) means what that whole
+// number means, so that 1.0 hides the web address, 0.6 shows the state holidays and 0.4 counts
+// memorial days up to Friday.
+TEST_F(AppConfTest, ReportFlagsUseTheValueTheirRangeJudges)
+{
+    struct Case
+    {
+        const char* stored;
+        bool flag; // the whole number judged is not 0
+    } cases[] = {
+        { "1.0", true },
+        { "0.6", true },
+        { "0.4", false },
+        { " 1 ", true },
+        { "1e0", true },
+        { "+1", true },
+        { "-0", false },
+    };
+    struct Flag
+    {
+        const char* section;
+        const char* key;
+        numericsettings::NumericSettingIndex setting;
+        bool clsAppConf::*member;
+    } flags[] = {
+        { "ReportCustomization", "PersAccountancy_HideWebLink", numericsettings::kPersAccHideWebLink,
+            &clsAppConf::m_bPersAccHideWebLink },
+        { "General", "IsraelHolidays", numericsettings::kIsraelHolidays, &clsAppConf::m_bShowIsraelStateHolidays },
+        { "ReportCustomization", "AliayPret_YorziteOption", numericsettings::kAliaPretYorziteOption,
+            &clsAppConf::m_bAliaPretYorzTillSaturday },
+    };
+    for (const Flag& f : flags) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.key) + "='" + c.stored + "'");
+            writeIni("[" + QByteArray(f.section) + "]\n" + f.key + "='" + c.stored + "'\n");
+            auto conf = started();
+            QString judged;
+            const int value = numericsettings::numericSettingValue(f.setting, QString::fromLatin1(c.stored), &judged);
+            // The check accepts it without a word, and what is used is what it judged.
+            EXPECT_TRUE(judged.isEmpty()) << judged.toStdString();
+            EXPECT_TRUE(conf->takeSettingNotices().isEmpty());
+            EXPECT_EQ((*conf).*f.member, value != 0);
+            EXPECT_EQ((*conf).*f.member, c.flag);
+        }
+    }
+}
+
 // The flags the reports read: a value of its setting's range reads as the reports have always read it;
 // any other value is told at start, naming the setting and its values, and its default is used.
 TEST_F(AppConfTest, ReportFlagsReadTheirValuesAndTellTheOthers)
