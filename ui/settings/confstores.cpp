@@ -241,17 +241,40 @@ ConfSynagogueStore::ConfSynagogueStore(clsAppConf& conf, db::Database& mainDatab
 
 SynagogueIdentity ConfSynagogueStore::identity() { return { g_sOrgTitle, g_sSynagogueName, g_sSynagogueAddress }; }
 
+namespace {
+const QString kSynagogueInfo = QStringLiteral("SynagogueInfo");
+const QStringList kSynagogueColumns = { QStringLiteral("Logo"), QStringLiteral("AmotaName"), QStringLiteral("AmotaID"),
+    QStringLiteral("MalkarID"), QStringLiteral("Telephone"), QStringLiteral("Fax") };
+
+// The first row of SynagogueInfo (in the order the table keeps its rows) as it stands now: not read when
+// the table has none.
+mdlDB::RowAsRead firstSynagogueRow(db::Database& database)
+{
+    const auto first = database.readRows(QStringLiteral("SELECT rowid FROM SynagogueInfo ORDER BY rowid LIMIT 1"));
+    if (first.empty())
+        return {};
+    return mdlDB::readRowAsRead(
+        database, kSynagogueInfo, QStringLiteral("rowid"), first.front().value(0), kSynagogueColumns);
+}
+} // namespace
+
 SynagogueDetails ConfSynagogueStore::load()
 {
     SynagogueDetails details;
-    db::Recordset row = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo "));
-    if (!row.Eof()) {
-        details.logo = mdlDB::strClearNull(row.value(QStringLiteral("Logo")));
-        details.amotaName = mdlDB::strClearNull(row.value(QStringLiteral("AmotaName")));
-        details.amotaId = mdlDB::strClearNull(row.value(QStringLiteral("AmotaID")));
-        details.malkarId = mdlDB::strClearNull(row.value(QStringLiteral("MalkarID")));
-        details.telephone = mdlDB::strClearNull(row.value(QStringLiteral("Telephone")));
-        details.fax = mdlDB::strClearNull(row.value(QStringLiteral("Fax")));
+    {
+        db::ReadTransaction snapshot(m_main);
+        m_asRead = firstSynagogueRow(m_main);
+    }
+    const auto text = [this](const char* column) {
+        return mdlDB::strClearNull(mdlDB::columnAsRead(*m_asRead, QLatin1String(column)).value_or(QVariant()));
+    };
+    if (m_asRead->isRead()) {
+        details.logo = text("Logo");
+        details.amotaName = text("AmotaName");
+        details.amotaId = text("AmotaID");
+        details.malkarId = text("MalkarID");
+        details.telephone = text("Telephone");
+        details.fax = text("Fax");
     }
     return details;
 }
@@ -280,29 +303,51 @@ void ConfSynagogueStore::save(const SynagogueDetails& details, bool logoChanged)
 {
     {
         db::WriteTransaction transaction(m_main);
-        db::Recordset row = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo "));
-        if (row.Eof()) {
-            row.AddNew();
-        } else {
-            row.MoveFirst();
-            row.Edit();
-        }
-        if (logoChanged)
-            row.setValue(QStringLiteral("Logo"), details.logo);
-        // A box that shows the column as stored (a Null as empty) leaves it as stored: an OK without a
-        // change writes no empty text over a Null, nor an empty box into a new row.
-        const auto setText = [&](const QString& column, const QString& text) {
-            if (!mdlDB::textAsStored(row.value(column), text))
-                row.setValue(column, text);
+        // The row as the dialog read it, else (a save without a load) as it stands now.
+        const mdlDB::RowAsRead now = firstSynagogueRow(m_main);
+        const mdlDB::RowAsRead& asRead = m_asRead ? *m_asRead : now;
+        // Another copy of the program changed, deleted or added the row since the dialog read it:
+        // nothing is written over what it stored.
+        if (now != asRead)
+            throw mdlDB::RowChanged();
+        // A box that shows the column as read (a Null as empty) leaves it as stored: an OK without a
+        // change writes nothing, neither an empty text over a Null nor an empty box into a new row.
+        QStringList columns;
+        QVariantList values;
+        const auto setText = [&](const char* column, const QString& text) {
+            if (!mdlDB::textAsRead(asRead, QLatin1String(column), text)) {
+                columns << QLatin1String(column);
+                values << text;
+            }
         };
-        setText(QStringLiteral("AmotaName"), details.amotaName);
-        setText(QStringLiteral("AmotaID"), details.amotaId);
-        setText(QStringLiteral("MalkarID"), details.malkarId);
-        setText(QStringLiteral("Telephone"), details.telephone);
-        setText(QStringLiteral("Fax"), details.fax);
-        row.Update();
-        row.Close();
+        if (logoChanged) {
+            columns << QStringLiteral("Logo");
+            values << details.logo;
+        }
+        setText("AmotaName", details.amotaName);
+        setText("AmotaID", details.amotaId);
+        setText("MalkarID", details.malkarId);
+        setText("Telephone", details.telephone);
+        setText("Fax", details.fax);
+        if (!asRead.isRead()) {
+            db::Recordset row = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo WHERE 1=2"));
+            row.AddNew();
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                row.setValue(columns.at(i), values.at(i));
+            row.Update();
+            row.Close();
+        } else if (!columns.isEmpty()) {
+            db::Recordset row
+                = m_main.OpenRecordset(QStringLiteral("SELECT * FROM SynagogueInfo WHERE rowid=?"), { asRead.key });
+            row.Edit();
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                row.setValue(columns.at(i), values.at(i));
+            row.Update();
+            row.Close();
+        }
         transaction.commit();
     }
+    // What is stored now is what a next save compares with.
+    load();
     m_conf.InitializeSynSettings();
 }

@@ -3,6 +3,8 @@
 #include "appsettingsstore.h"
 #include "synagoguestore.h"
 
+#include "core/db/rowasread.h"
+
 #include <functional>
 #include <optional>
 
@@ -46,7 +48,10 @@ private:
     std::optional<AppSettingsDraft> m_loaded;
 };
 
-// The synagogue details dialog's store on the first row of SynagogueInfo of the main database.
+// The synagogue details dialog's store on the first row of SynagogueInfo of the main database. load()
+// remembers the row as read; save() writes only the columns whose box differs from what was read, and
+// only while the row is still as read (mdlDB::RowChanged, nothing written, where another copy of the
+// program changed, added or deleted it meanwhile).
 class ConfSynagogueStore : public SynagogueInfoStore
 {
 public:
@@ -63,4 +68,6 @@ private:
     clsAppConf& m_conf;
     db::Database& m_main;
     QString m_pictureFolder;
+    // The first row as load() read it (not read: the table had no row); empty before a load().
+    std::optional<mdlDB::RowAsRead> m_asRead;
 };

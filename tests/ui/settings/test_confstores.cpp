@@ -338,6 +338,90 @@ TEST_F(ConfStoresTest, AnEditedTextStillTooLongForItsColumnIsToldByItsCaptionAnd
     EXPECT_EQ(stored(), QString(50, QChar('7')));
 }
 
+// The synagogue details opened by their command; while they are open another copy of the program (a
+// second connection) changes, deletes or adds the row. An OK, without a change or with a box typed in,
+// is refused with the changed-row notice and writes nothing: the other copy's row stays as it stored it,
+// value and kind. Where the other copy changed nothing, the OK without a change writes nothing and the
+// typed box alone is written.
+TEST_F(ConfStoresTest, SynagogueDetailsOverwriteNothingAnotherCopyStoredWhileTheyWereOpen)
+{
+    const auto row = [this] {
+        QStringList rows;
+        for (const QVariant& value :
+            column("SELECT rowid || ':' || quote(Logo) || ',' || quote(AmotaName) || ',' || quote(AmotaID) || ',' || "
+                   "quote(MalkarID) || ',' || quote(Telephone) || ',' || quote(Fax) FROM SynagogueInfo ORDER BY rowid"))
+            rows << value.toString();
+        return rows.join(QLatin1Char('|')).toStdString();
+    };
+    const struct
+    {
+        const char* what;
+        const char* stored; // the row when the dialog opens; nullptr: none
+        const char* other; // what the other copy does while it is open; nullptr: nothing
+        const char* typed; // typed into the fax box; nullptr: nothing
+        const char* expected; // the rows after the OK
+        bool refused;
+    } cases[] = {
+        { "telephone and fax stored by the other copy, OK without a change", "NULL, NULL, NULL, NULL, NULL, NULL",
+            "UPDATE SynagogueInfo SET Telephone='02-1111111', Fax='02-2222222'", nullptr,
+            "1:NULL,NULL,NULL,NULL,'02-1111111','02-2222222'", true },
+        { "a number stored by the other copy, the fax typed here", "NULL, 'Ohel', '12', NULL, NULL, NULL",
+            "UPDATE SynagogueInfo SET AmotaID=580", "04-1", "1:NULL,'Ohel','580',NULL,NULL,NULL", true },
+        { "the row deleted by the other copy", "NULL, 'Ohel', NULL, NULL, NULL, NULL", "DELETE FROM SynagogueInfo",
+            nullptr, "", true },
+        { "a row added by the other copy to an empty table", nullptr,
+            "INSERT INTO SynagogueInfo (AmotaName) VALUES ('Other')", "04-1", "1:NULL,'Other',NULL,NULL,NULL,NULL",
+            true },
+        { "nothing stored meanwhile, OK without a change", "NULL, 'Ohel', '', NULL, NULL, NULL", nullptr, nullptr,
+            "1:NULL,'Ohel','',NULL,NULL,NULL", false },
+        { "nothing stored meanwhile, the fax typed", "NULL, 'Ohel', '', NULL, NULL, NULL", nullptr, "04-1",
+            "1:NULL,'Ohel','',NULL,NULL,'04-1'", false },
+    };
+    gblnRTL = true;
+    const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        database->dropTable("SynagogueInfo");
+        for (const db::TableDef& table : mdlDB::MainDatabaseTables())
+            if (table.name == QLatin1String("SynagogueInfo"))
+                database->createTable(table);
+        if (c.stored) {
+            database->Execute(QStringLiteral("INSERT INTO SynagogueInfo (Logo, AmotaName, AmotaID, MalkarID, "
+                                             "Telephone, Fax) VALUES (%1)")
+                                  .arg(QLatin1String(c.stored)));
+        }
+        boxes.clear();
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmSettingSynaguge*>(w); dialog && dialog->isVisible()) {
+                    if (c.other)
+                        other->Execute(QString::fromUtf8(c.other));
+                    if (c.typed) {
+                        EXPECT_TRUE(testsupport::typeOver(dialog->faxBox(), QString::fromUtf8(c.typed)));
+                    }
+                    if (&c == &cases[0])
+                        screenshot(*dialog, "synagogue-details-other-copy-stored-meanwhile");
+                    dialog->saveButton()->click();
+                    stayedOpen = dialog->isVisible();
+                    if (stayedOpen)
+                        dialog->reject();
+                }
+        });
+        settingsdialogs::ShowSynagogueDetails(*conf, *database, nullptr);
+        EXPECT_EQ(row(), c.expected);
+        EXPECT_EQ(stayedOpen, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(
+                boxes, QStringList { mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272) });
+            if (&c == &cases[0] && !boxes.isEmpty())
+                screenshotMessage(boxes[0], styles[0], titles[0], "synagogue-details-changed-meanwhile-refused");
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+        }
+    }
+}
+
 TEST_F(ConfStoresTest, SettingsCommandReportsWhetherOkWroteTheSettings)
 {
     IniFileWrapper ini;
