@@ -10,6 +10,7 @@
 #include "core/db/columns/accountancy.h"
 #include "core/db/columns/settingslist.h"
 #include "core/db/mdldb.h"
+#include "core/db/rowasread.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
 #include "core/log.h"
@@ -275,8 +276,29 @@ void clsAppConf::writeList(const QString& table, const TextDictionary& entries)
     db::WriteTransaction transaction(database);
     QList<ShownListRow> shown;
     QSet<QString> keys;
+    // A row the save deletes or renames must still hold the key and the name the list read: one that
+    // another copy of the program changed or deleted meanwhile is told (mdlDB::RowChanged) and the
+    // transaction rolls back, writing nothing over it.
+    const auto requireAsRead = [&](const ShownListRow& row) {
+        const QString idColumn = honours ? QStringLiteral("NULL") : QString(SettingsList::Id);
+        const auto now = database.readRows(
+            QStringLiteral("Select %1, %2 from %3 where rowid=?").arg(idColumn, nameColumn, table), { row.rowid });
+        if (now.empty())
+            throw mdlDB::RowChanged();
+        const QVector<QVariant>& values = now.front();
+        const QVariant storedName = values.value(1);
+        // An honour's row read as readHonourRow reads it: its id and its name before any further separator.
+        const QStringList parts = mdlDB::strClearNull(storedName).split(g_sValueSeparator);
+        const bool asRead = honours ? (parts.size() >= 2 && parts.at(0) == row.key && parts.at(1) == row.name)
+                                    : (mdlDB::storedCode(values.value(0)) == std::optional<qint32>(row.key.toInt())
+                                        && mdlDB::textAsStored(storedName, row.name));
+        if (!asRead)
+            throw mdlDB::RowChanged();
+    };
     for (const ShownListRow& row : m_shownRows.value(table)) {
         const QString* name = entries.find(row.key);
+        if (!name || *name != row.name)
+            requireAsRead(row);
         if (!name) {
             database.Execute(
                 QStringLiteral("Delete * from ") + table + QStringLiteral(" where rowid=?"), { row.rowid });
@@ -295,9 +317,25 @@ void clsAppConf::writeList(const QString& table, const TextDictionary& entries)
         keys.insert(row.key);
     }
     db::Recordset rs = database.OpenRecordset(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2"));
+    // A new entry's id that another copy of the program gave a row since the list was read is refused
+    // as a change meanwhile, so that two rows never share it.
+    const auto requireKeyFree = [&](const QString& key) {
+        const QString sql = honours
+            ? QStringLiteral("Select 1 from Shevet where substr(Name, 1, length(?))=? limit 1")
+            : QStringLiteral("Select 1 from %1 where %2=?%3 limit 1")
+                  .arg(table, QString(SettingsList::Id),
+                      table == QLatin1String("TableR4") ? QStringLiteral(" and lng2=%1").arg(kMoneySubTypes)
+                                                        : QString());
+        const QString prefix = key + g_sValueSeparator;
+        const auto found
+            = honours ? database.readRows(sql, { prefix, prefix }) : database.readRows(sql, { key.toInt() });
+        if (!found.empty())
+            throw mdlDB::RowChanged();
+    };
     for (const auto& [key, name] : entries) {
         if (keys.contains(key))
             continue;
+        requireKeyFree(key);
         rs.AddNew();
         if (table == QLatin1String("TableR4"))
             rs.setValue(SettingsList::Kind, kMoneySubTypes);

@@ -3,6 +3,7 @@
 #include "settingsqueries.h"
 
 #include "config/clsappconf.h"
+#include "config/numericsettings.h"
 #include "core/db/mdldb.h"
 #include "core/db/rowasread.h"
 #include "core/fileerror.h"
@@ -14,6 +15,41 @@
 
 namespace {
 constexpr int kLedgerEntityType = 1;
+constexpr int kFundCount = 5;
+const QString kBanks = QStringLiteral("Banks");
+const QString kBankId = QStringLiteral("BankID");
+const QString kBankName = QStringLiteral("BankName");
+const QString kBankAccount = QStringLiteral("BankAccount");
+
+// The funds' rows as they stand now: the first five rows of Banks by BankID, fund 1 first.
+std::vector<mdlDB::RowAsRead> fundRows(db::Database& database)
+{
+    std::vector<mdlDB::RowAsRead> rows;
+    for (const QVector<QVariant>& id :
+        database.readRows(QStringLiteral("SELECT BankID FROM Banks ORDER BY BankID LIMIT %1").arg(kFundCount)))
+        rows.push_back(mdlDB::readRowAsRead(database, kBanks, kBankId, id.value(0), { kBankName, kBankAccount }));
+    return rows;
+}
+
+// A year's stored lock mark as the program reads it at start: "1" locked, "0" open (a word True or
+// False, a number; a mark that is neither reads as open).
+QString lockMark(const QVariant& stored, const QString& year)
+{
+    const QString mark = mdlDB::strClearNull(stored).trimmed();
+    if (mark.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("1");
+    if (mark.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("0");
+    QString notice;
+    return QString::number(numericsettings::numericSettingValue(numericsettings::kLockedYear, mark, &notice, year));
+}
+
+QString fundText(const std::vector<mdlDB::RowAsRead>& rows, std::size_t fund, const QString& column)
+{
+    if (fund >= rows.size())
+        return QString();
+    return mdlDB::strClearNull(mdlDB::columnAsRead(rows[fund], column).value_or(QVariant()));
+}
 
 SettingList fromTexts(const TextDictionary& source)
 {
@@ -76,11 +112,15 @@ ConfAppSettingsStore::ConfAppSettingsStore(
 AppSettingsDraft ConfAppSettingsStore::load()
 {
     AppSettingsDraft draft;
-    for (int i = 0; i < 5; ++i) {
-        if (const FundName* fund = m_conf.m_oBanksCustomNames.find(i)) {
-            draft.fundNames[i] = fund->sName;
-            draft.fundAccounts[i] = fund->sAccount;
-        }
+    // The funds as stored when the dialog opens (another copy of the program may have changed them
+    // since this one started), remembered as read for the save.
+    {
+        db::ReadTransaction snapshot(m_main);
+        m_fundsAsRead = fundRows(m_main);
+    }
+    for (std::size_t i = 0; i < kFundCount; ++i) {
+        draft.fundNames[i] = fundText(m_fundsAsRead, i, kBankName);
+        draft.fundAccounts[i] = fundText(m_fundsAsRead, i, kBankAccount);
     }
     m_ini.bGetValue(QStringLiteral("CurrencySettings"), QStringLiteral("Sign"), draft.currencySign);
     m_ini.bGetValue(QStringLiteral("CurrencySettings"), QStringLiteral("MaxAmount"), draft.maxAmount);
@@ -121,26 +161,98 @@ bool ConfAppSettingsStore::entityInUse(int id)
 
 bool ConfAppSettingsStore::isProgramDatabase(const QString& path) { return m_databaseTest && m_databaseTest(path); }
 
-void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft, const AppSettingsDraft* loaded)
+void ConfAppSettingsStore::writeFunds(const AppSettingsDraft& draft, const AppSettingsDraft* loaded)
 {
-    // Funds: every row again, in fund order, so that BankID order is fund order; only when a name or
-    // an account changed, so that rows another program wrote stay as stored.
-    if (!loaded || draft.fundNames != loaded->fundNames || draft.fundAccounts != loaded->fundAccounts) {
-        m_main.Execute(QStringLiteral("Delete * from Banks"));
-        db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks where 1=2"));
-        for (int i = 0; i < 5; ++i) {
+    // Only the names and accounts the user changed are written, each into its own row, which must
+    // still be as the dialog read it; the fund of a row is its place by BankID, so the rows must also
+    // still be the ones read. A row the user left is not written (a stored text longer than its
+    // column too), and every row keeps its BankID.
+    const std::vector<mdlDB::RowAsRead> now = fundRows(m_main);
+    const std::vector<mdlDB::RowAsRead>& asRead = loaded ? m_fundsAsRead : now;
+    const auto readText = [&](std::size_t fund, const QString& column) {
+        if (loaded)
+            return column == kBankName ? loaded->fundNames[fund] : loaded->fundAccounts[fund];
+        return fundText(asRead, fund, column);
+    };
+    bool anyChanged = false;
+    bool rowsToAdd = false;
+    for (std::size_t i = 0; i < kFundCount; ++i) {
+        if (draft.fundNames[i] != readText(i, kBankName) || draft.fundAccounts[i] != readText(i, kBankAccount)) {
+            anyChanged = true;
+            rowsToAdd = rowsToAdd || i >= asRead.size();
+        }
+    }
+    if (!anyChanged)
+        return;
+    if (now.size() < asRead.size() || (rowsToAdd && now.size() != asRead.size()))
+        throw mdlDB::RowChanged();
+    for (std::size_t i = 0; i < asRead.size(); ++i)
+        if (now[i].key != asRead[i].key)
+            throw mdlDB::RowChanged();
+    for (std::size_t i = 0; i < asRead.size(); ++i) {
+        const bool nameChanged = draft.fundNames[i] != readText(i, kBankName);
+        const bool accountChanged = draft.fundAccounts[i] != readText(i, kBankAccount);
+        if (!nameChanged && !accountChanged)
+            continue;
+        mdlDB::requireRowAsRead(m_main, asRead[i]);
+        db::Recordset row
+            = m_main.OpenRecordset(QStringLiteral("SELECT * FROM Banks WHERE BankID=?"), { asRead[i].key });
+        row.Edit();
+        if (nameChanged)
+            row.setValue(kBankName, mdlDB::EmptyStringToNull(draft.fundNames[i]));
+        if (accountChanged)
+            row.setValue(kBankAccount, mdlDB::EmptyStringToNull(draft.fundAccounts[i]));
+        row.Update();
+        row.Close();
+    }
+    // A fund beyond the stored rows gets its row, and so does every fund up to the fifth, so that the
+    // rows keep the funds' order.
+    if (rowsToAdd) {
+        db::Recordset banks = m_main.OpenRecordset(QStringLiteral("SELECT * FROM Banks WHERE 1=2"));
+        for (std::size_t i = asRead.size(); i < kFundCount; ++i) {
             banks.AddNew();
-            banks.setValue(QStringLiteral("BankName"), mdlDB::EmptyStringToNull(draft.fundNames[i]));
-            banks.setValue(QStringLiteral("BankAccount"), mdlDB::EmptyStringToNull(draft.fundAccounts[i]));
+            banks.setValue(kBankName, mdlDB::EmptyStringToNull(draft.fundNames[i]));
+            banks.setValue(kBankAccount, mdlDB::EmptyStringToNull(draft.fundAccounts[i]));
             banks.Update();
         }
         banks.Close();
     }
+}
 
-    if (!loaded || draft.lockedYears != loaded->lockedYears) {
+void ConfAppSettingsStore::writeLockedYears(const AppSettingsDraft& draft, const AppSettingsDraft* loaded)
+{
+    // A new installation's years (none stored yet), or a save without a load: every year as the
+    // draft holds it.
+    if (!loaded || m_main.readRows(QStringLiteral("SELECT 1 FROM PaymentTypes LIMIT 1")).empty()
+        || draft.lockedYears.size() != loaded->lockedYears.size()) {
         m_conf.m_oLockedYearsCache = toDictionary(draft.lockedYears);
         m_conf.InitLockedYearsData(true);
+        return;
     }
+    // Only the years the user locked or opened are written, each while its stored mark still reads as
+    // it did: a year another copy of the program locked or opened meanwhile is told and nothing written.
+    for (qsizetype i = 0; i < draft.lockedYears.size(); ++i) {
+        const SettingEntry& year = draft.lockedYears.at(i);
+        const SettingEntry& read = loaded->lockedYears.at(i);
+        if (year == read)
+            continue;
+        const auto stored = m_main.readRows(
+            QStringLiteral("SELECT Description FROM PaymentTypes WHERE PaymentTypeID=? ORDER BY rowid LIMIT 1"),
+            { year.key.toLongLong() });
+        if (stored.empty() || year.key != read.key || lockMark(stored.front().value(0), year.key) != read.name)
+            throw mdlDB::RowChanged();
+        m_main.Execute(QStringLiteral("UPDATE PaymentTypes SET Description=? WHERE PaymentTypeID=?"),
+            { year.name, year.key.toLongLong() });
+    }
+    m_conf.m_oLockedYearsCache = toDictionary(draft.lockedYears);
+}
+
+void ConfAppSettingsStore::writeTables(const AppSettingsDraft& draft, const AppSettingsDraft* loaded)
+{
+    writeFunds(draft, loaded);
+
+    if (!loaded || draft.lockedYears != loaded->lockedYears)
+        writeLockedYears(draft, loaded);
     if (draft.honoursChanged) {
         m_conf.m_oKibuddimCust = toTexts(draft.honours);
         m_conf.UpdateKibuddim();
@@ -218,6 +330,15 @@ void ConfAppSettingsStore::save(const AppSettingsDraft& draft)
     db::Recordset banks = m_main.OpenRecordset(QStringLiteral("Select * from Banks order by BankID"));
     m_conf.InitializeBanksSettings(&banks);
     banks.Close();
+    // What is stored now is what a next save compares with.
+    {
+        db::ReadTransaction snapshot(m_main);
+        m_fundsAsRead = fundRows(m_main);
+    }
+    if (m_loaded) {
+        m_loaded->fundNames = draft.fundNames;
+        m_loaded->fundAccounts = draft.fundAccounts;
+    }
     if (draft.entitiesChanged)
         m_conf.InitializeEntityTypes(m_conf.m_oEntitiesTypes);
     m_conf.InitializeCurrencySettings();

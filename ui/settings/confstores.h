@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class clsAppConf;
 class IniFileWrapper;
@@ -38,6 +39,8 @@ public:
 
 private:
     void writeTables(const AppSettingsDraft& draft, const AppSettingsDraft* loaded);
+    void writeFunds(const AppSettingsDraft& draft, const AppSettingsDraft* loaded);
+    void writeLockedYears(const AppSettingsDraft& draft, const AppSettingsDraft* loaded);
     void writeIni(const QString& section, const QString& key, const QString& value);
 
     clsAppConf& m_conf;
@@ -46,6 +49,8 @@ private:
     DatabaseTest m_databaseTest;
     // The settings as load() gave them, against which save() tells what the user changed.
     std::optional<AppSettingsDraft> m_loaded;
+    // The funds' rows of Banks (the first five by BankID) as load() read them.
+    std::vector<mdlDB::RowAsRead> m_fundsAsRead;
 };
 
 // The synagogue details dialog's store on the first row of SynagogueInfo of the main database. load()

@@ -702,6 +702,378 @@ TEST_F(ConfStoresTest, AYearLockedWritesItsFirstRowAloneAndKeepsEveryOtherMark)
     }
 }
 
+namespace {
+// Shows the tab of the settings dialog that holds the widget, as a user's click on the tab does.
+void showTabOf(frmAppSettings& dialog, QWidget* widget)
+{
+    for (int i = 0; i < dialog.tabs()->count(); ++i)
+        if (dialog.tabs()->widget(i)->isAncestorOf(widget))
+            dialog.tabs()->setCurrentIndex(i);
+}
+} // namespace
+
+// The settings dialog opened by its command, OK pressed from a timer. The funds are read when the
+// dialog opens; while it is open another copy of the program (a second connection) changes the rows.
+// A fund typed here writes its own row alone: the rows the user left stay as stored (another copy's
+// name, a stored name longer than its column), every row keeps its BankID. A row the user changed that
+// another copy changed or deleted meanwhile is refused with the changed-row notice and nothing is
+// stored; the dialog stays open.
+TEST_F(ConfStoresTest, AFundTypedWritesItsRowAloneAndOverwritesNoOtherCopysChange)
+{
+    const QString longName(5000, QChar(0x05D0));
+    const struct
+    {
+        const char* what;
+        QString stored; // the rows when the dialog opens
+        const char* other; // what the other copy does while it is open; nullptr: nothing
+        int fund; // the fund typed into (0 the first)
+        QString expected; // the rows after the OK
+        bool refused;
+    } cases[] = {
+        { "another fund named by the other copy",
+            "(1,NULL,NULL),(2,NULL,NULL),(3,NULL,NULL),(4,NULL,NULL),(5,NULL,NULL)",
+            "UPDATE Banks SET BankName='OtherCopy3' WHERE BankID=3", 1,
+            "1|NULL|NULL 2|'Fund2'|NULL 3|'OtherCopy3'|NULL 4|NULL|NULL 5|NULL|NULL", false },
+        { "the same fund named by the other copy", "(1,NULL,NULL),(2,NULL,'22'),(3,NULL,NULL)",
+            "UPDATE Banks SET BankName='Other2' WHERE BankID=2", 1, "1|NULL|NULL 2|'Other2'|'22' 3|NULL|NULL", true },
+        { "the fund's account changed by the other copy", "(1,NULL,NULL),(2,'two','22')",
+            "UPDATE Banks SET BankAccount=23 WHERE BankID=2", 1, "1|NULL|NULL 2|'two'|'23'", true },
+        { "the fund's row deleted by the other copy", "(1,NULL,NULL),(2,'two',NULL),(3,NULL,NULL)",
+            "DELETE FROM Banks WHERE BankID=2", 1, "1|NULL|NULL 3|NULL|NULL", true },
+        { "a fund before it deleted by the other copy", "(1,'one',NULL),(2,'two',NULL),(3,NULL,NULL)",
+            "DELETE FROM Banks WHERE BankID=1", 1, "2|'two'|NULL 3|NULL|NULL", true },
+        { "a stored name longer than its column left", QStringLiteral("(1,'%1','1'),(2,NULL,NULL)").arg(longName),
+            nullptr, 1, QStringLiteral("1|'%1'|'1' 2|'Fund2'|NULL").arg(longName), false },
+        { "a fund beyond the stored rows", "(7,'general','111')", nullptr, 2,
+            "7|'general'|'111' 8|NULL|NULL 9|'Fund3'|NULL 10|NULL|NULL 11|NULL|NULL", false },
+        { "a row added by the other copy before a fund beyond the stored rows", "(7,'general','111')",
+            "INSERT INTO Banks (BankID, BankName) VALUES (8, 'other')", 2, "7|'general'|'111' 8|'other'|NULL", true },
+    };
+    const auto rows = [this] {
+        QStringList result;
+        for (const QVariant& row : column("SELECT BankID || '|' || quote(BankName) || '|' || quote(BankAccount) "
+                                          "FROM Banks ORDER BY BankID"))
+            result << row.toString();
+        return result.join(QLatin1Char(' '));
+    };
+    gblnRTL = true;
+    const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        database->Execute("DELETE FROM Banks");
+        database->Execute(QStringLiteral("INSERT INTO Banks (BankID, BankName, BankAccount) VALUES ") + c.stored);
+        conf = started();
+        boxes.clear();
+        bool typed = false;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    if (c.other)
+                        other->Execute(QString::fromUtf8(c.other));
+                    showTabOf(*dialog, dialog->fundName(c.fund));
+                    typed = testsupport::typeOver(dialog->fundName(c.fund), QStringLiteral("Fund%1").arg(c.fund + 1));
+                    if (&c == &cases[0])
+                        screenshot(*dialog, "settings-fund-typed-other-copy-named-another");
+                    dialog->okButton()->click();
+                    stayedOpen = dialog->isVisible();
+                    if (stayedOpen)
+                        dialog->reject();
+                }
+        });
+        EXPECT_EQ(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr), !c.refused);
+        EXPECT_TRUE(typed) << "the keys reached the box";
+        EXPECT_EQ(rows().toStdString(), c.expected.toStdString());
+        EXPECT_EQ(stayedOpen, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(
+                boxes, QStringList { mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272) });
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+            EXPECT_EQ(conf->m_oBanksCustomNames.value(c.fund).sName, QStringLiteral("Fund%1").arg(c.fund + 1));
+        }
+    }
+}
+
+// A year locked in the settings dialog writes its own mark alone: a year another copy of the program
+// (a second connection) locked while the dialog was open stays locked, a mark stored as a word stays as
+// stored. A year this copy locks that the other copy locked or opened meanwhile is refused with the
+// changed-row notice and nothing is stored.
+TEST_F(ConfStoresTest, AYearLockedWritesItsMarkAloneAndOverwritesNoOtherCopysChange)
+{
+    const struct
+    {
+        const char* what;
+        const char* other;
+        const char* expected;
+        bool refused;
+    } cases[] = {
+        { "another year locked by the other copy", "UPDATE PaymentTypes SET Description='1' WHERE PaymentTypeID=2020",
+            "2019|'0' 2020|'1' 2021|'1' 2022|'True'", false },
+        { "the same year locked by the other copy",
+            "UPDATE PaymentTypes SET Description='True' WHERE PaymentTypeID=2021",
+            "2019|'0' 2020|'0' 2021|'True' 2022|'True'", true },
+    };
+    const auto rows = [this] {
+        QStringList result;
+        for (const QVariant& row :
+            column("SELECT PaymentTypeID || '|' || quote(Description) FROM PaymentTypes ORDER BY PaymentTypeID"))
+            result << row.toString();
+        return result.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        database->Execute("DELETE FROM PaymentTypes");
+        database->Execute("INSERT INTO PaymentTypes (PaymentTypeID, Description) VALUES (2019, '0'), (2020, '0'), "
+                          "(2021, '0'), (2022, 'True')");
+        conf = started();
+        boxes.clear();
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    other->Execute(QString::fromUtf8(c.other));
+                    const QList<QListWidgetItem*> year = dialog->lockedYears()->findItems("2021", Qt::MatchExactly);
+                    ASSERT_EQ(year.size(), 1);
+                    year.front()->setCheckState(Qt::Checked); // confirmed by the default Yes
+                    dialog->okButton()->click();
+                    stayedOpen = dialog->isVisible();
+                    if (stayedOpen)
+                        dialog->reject();
+                }
+        });
+        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+        EXPECT_EQ(rows(), c.expected);
+        EXPECT_EQ(stayedOpen, c.refused);
+        EXPECT_EQ(boxes.contains(mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272)), c.refused)
+            << boxes.join("|").toStdString();
+        EXPECT_EQ(conf->m_oLockedYearsCache.Item("2021").toString(), c.refused ? "0" : "1");
+    }
+}
+
+// The money sub-types written by the settings dialog: only the entity added or renamed is written,
+// every other row of the table stays as stored (another copy's entity added while the dialog was open,
+// a row of another type, a row without an id). An entity added under an id another copy (a second
+// connection) took meanwhile, or renamed after another copy renamed it, is refused with the
+// changed-row notice and nothing is stored.
+TEST_F(ConfStoresTest, AnEntityWrittenLeavesEveryOtherRowAndOverwritesNoOtherCopysChange)
+{
+    const struct
+    {
+        const char* what;
+        const char* other;
+        bool rename; // else an entity "donation" added (id 2)
+        const char* expected; // the rows after the OK, rowid|lng1|lng2|text1
+        bool refused;
+    } cases[] = {
+        { "added beside another copy's entity", "INSERT INTO TableR4 (lng1, lng2, text1) VALUES (5, 1, 'theirs')",
+            false, "1|1|1|'rent' 2|3|2|'other kind' 3|NULL|1|'no id' 4|5|1|'theirs' 5|2|1|'donation'", false },
+        { "added under the id another copy took", "INSERT INTO TableR4 (lng1, lng2, text1) VALUES (2, 1, 'theirs')",
+            false, "1|1|1|'rent' 2|3|2|'other kind' 3|NULL|1|'no id' 4|2|1|'theirs'", true },
+        { "renamed", "UPDATE TableR4 SET text1='rent' WHERE lng1=1", true,
+            "1|1|1|'rental' 2|3|2|'other kind' 3|NULL|1|'no id'", false },
+        { "renamed after another copy renamed it", "UPDATE TableR4 SET text1='Rent2' WHERE lng1=1", true,
+            "1|1|1|'Rent2' 2|3|2|'other kind' 3|NULL|1|'no id'", true },
+    };
+    const auto rows = [this] {
+        QStringList result;
+        for (const QVariant& row : column("SELECT rowid || '|' || quote(lng1) || '|' || quote(lng2) || '|' || "
+                                          "quote(text1) FROM TableR4 ORDER BY rowid"))
+            result << row.toString();
+        return result.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        database->dropTable("TableR4");
+        for (const db::TableDef& table : mdlDB::MainDatabaseTables())
+            if (table.name == QLatin1String("TableR4"))
+                database->createTable(table);
+        database->Execute("INSERT INTO TableR4 (lng1, lng2, text1) VALUES (1, 1, 'rent'), (3, 2, 'other kind'), "
+                          "(NULL, 1, 'no id')");
+        conf = started();
+        boxes.clear();
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    other->Execute(QString::fromUtf8(c.other));
+                    showTabOf(*dialog, dialog->entities());
+                    dialog->entityTypes()->setCurrentRow(0);
+                    if (c.rename) {
+                        dialog->entities()->setCurrentRow(0);
+                        dialog->entities()->currentItem()->setSelected(true);
+                        dialog->entityName()->setText("rental");
+                        dialog->entityUpdate()->click();
+                    } else {
+                        dialog->entityName()->setText("donation");
+                        dialog->entityAdd()->click();
+                    }
+                    dialog->okButton()->click();
+                    stayedOpen = dialog->isVisible();
+                    if (stayedOpen)
+                        dialog->reject();
+                }
+        });
+        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+        EXPECT_EQ(rows(), c.expected);
+        EXPECT_EQ(stayedOpen, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(
+                boxes, QStringList { mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272) });
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+        }
+    }
+}
+
+// The settings lists write only the rows whose entry the user changed: a stored name longer than its
+// column, left as it is, does not block an entry added; a row the user renames or removes that
+// another copy of the program (a second connection) renamed, renumbered or deleted since this copy read
+// it is refused with the changed-row notice, and nothing of the save is stored.
+TEST_F(ConfStoresTest, AListSaveWritesOnlyTheChangedRowsAndOverwritesNoOtherCopysChange)
+{
+    const QString longName(5000, QChar(0x05D1));
+    const auto rows = [this](const char* table) {
+        QStringList result;
+        for (const QVariant& row : column(QStringLiteral("SELECT rowid || '|' || quote(lng1) || '|' || quote(text1) "
+                                                         "FROM %1 ORDER BY rowid")
+                                              .arg(QLatin1String(table))))
+            result << row.toString();
+        return result;
+    };
+    enum Act { Add, Rename, Remove };
+    const struct
+    {
+        const char* what;
+        const char* table;
+        std::function<frmAppSettings::ListPage(frmAppSettings&)> page;
+        const char* other; // what the other copy does while the dialog is open; nullptr: nothing
+        Act act; // on the list's second entry (Add: a new entry)
+        bool refused;
+    } cases[] = {
+        { "roles: an entry added beside a long stored name", "TableR3", [](frmAppSettings& d) { return d.roles(); },
+            nullptr, Add, false },
+        { "roles: an entry renamed beside a long stored name", "TableR3", [](frmAppSettings& d) { return d.roles(); },
+            nullptr, Rename, false },
+        { "roles: renamed here and by the other copy", "TableR3", [](frmAppSettings& d) { return d.roles(); },
+            "UPDATE TableR3 SET text1='other' WHERE lng1=2", Rename, true },
+        { "roles: removed here, renumbered by the other copy", "TableR3", [](frmAppSettings& d) { return d.roles(); },
+            "UPDATE TableR3 SET lng1=7 WHERE lng1=2", Remove, true },
+        { "mailing lists: removed here, deleted by the other copy", "TableR2",
+            [](frmAppSettings& d) { return d.mailingLists(); }, "DELETE FROM TableR2 WHERE lng1=2", Remove, true },
+        { "mailing lists: renamed here, another entry renamed by the other copy", "TableR2",
+            [](frmAppSettings& d) { return d.mailingLists(); }, "UPDATE TableR2 SET text1='other' WHERE lng1=1", Rename,
+            false },
+    };
+    const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : { "TableR2", "TableR3" }) {
+            database->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            database->Execute(
+                QStringLiteral("INSERT INTO %1 (lng1, text1) VALUES (1, ?), (2, 'hazan')").arg(QLatin1String(table)),
+                { longName });
+        }
+        conf = started();
+        boxes.clear();
+        QStringList afterOther;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    if (c.other)
+                        other->Execute(QString::fromUtf8(c.other));
+                    afterOther = rows(c.table);
+                    const frmAppSettings::ListPage page = c.page(*dialog);
+                    showTabOf(*dialog, page.list);
+                    if (c.act == Add) {
+                        page.add->click();
+                    } else {
+                        page.list->setCurrentRow(1);
+                        page.list->currentItem()->setSelected(true);
+                        if (c.act == Remove) {
+                            answers.push_back(mdlGUI::vbYes);
+                            page.remove->click();
+                        } else {
+                            page.renameBox->setText("renamed");
+                            page.rename->click();
+                        }
+                    }
+                    dialog->okButton()->click();
+                    stayedOpen = dialog->isVisible();
+                    if (stayedOpen)
+                        dialog->reject();
+                }
+        });
+        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+        EXPECT_EQ(stayedOpen, c.refused);
+        const QStringList after = rows(c.table);
+        QStringList expected = afterOther;
+        if (!c.refused) {
+            if (c.act == Add)
+                expected << QStringLiteral("3|3|'%1'").arg(mdlParashot::GetResString(3175));
+            else if (c.act == Rename)
+                expected[1] = "2|2|'renamed'";
+            EXPECT_TRUE(boxes.isEmpty() || c.act == Remove) << boxes.join("|").toStdString();
+        } else {
+            EXPECT_TRUE(boxes.contains(mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272)))
+                << boxes.join("|").toStdString();
+        }
+        EXPECT_EQ(after, expected) << after.join("\n").toStdString();
+    }
+    // The custom honours alike: an honour added beside a stored name longer than its column, and one
+    // renamed here that the other copy renamed meanwhile.
+    const QString sep = g_sValueSeparator;
+    const auto honourRows = [this] {
+        QStringList result;
+        for (const QVariant& row : column("SELECT ShevetID || '|' || quote(Name) FROM Shevet ORDER BY ShevetID"))
+            result << row.toString().replace(g_sValueSeparator, "<sep>");
+        return result;
+    };
+    for (const bool rename : { false, true }) {
+        SCOPED_TRACE(rename ? "honours: renamed here and by the other copy" : "honours: added beside a long name");
+        database->Execute("DELETE FROM Shevet");
+        database->Execute("INSERT INTO Shevet (ShevetID, Name) VALUES (1, ?), (2, ?)",
+            { "10001" + sep + longName, "10002" + sep + "Petiha" });
+        conf = started();
+        boxes.clear();
+        QStringList afterOther;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                    if (rename)
+                        other->Execute("UPDATE Shevet SET Name=? WHERE ShevetID=2", { "10002" + sep + "Other" });
+                    afterOther = honourRows();
+                    const frmAppSettings::ListPage& page = dialog->honours();
+                    showTabOf(*dialog, page.list);
+                    if (rename) {
+                        page.list->setCurrentRow(1);
+                        page.list->currentItem()->setSelected(true);
+                        page.renameBox->setText("renamed");
+                        page.rename->click();
+                    } else {
+                        page.add->click();
+                    }
+                    dialog->okButton()->click();
+                    stayedOpen = dialog->isVisible();
+                    if (stayedOpen)
+                        dialog->reject();
+                }
+        });
+        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+        EXPECT_EQ(stayedOpen, rename);
+        QStringList expected = afterOther;
+        if (!rename)
+            expected << QStringLiteral("3|'10003<sep>%1'").arg(mdlParashot::GetResString(3119));
+        EXPECT_EQ(honourRows(), expected);
+        EXPECT_EQ(boxes.contains(mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272)), rename)
+            << boxes.join("|").toStdString();
+    }
+}
+
 // A box the user changes is written, and only its key: the path read in part stays until the user
 // types another.
 TEST_F(ConfStoresTest, AChangedBoxWritesItsKeyAlone)
