@@ -236,13 +236,14 @@ void ConfAppSettingsStore::writeLockedYears(const AppSettingsDraft& draft, const
         const SettingEntry& read = loaded->lockedYears.at(i);
         if (year == read)
             continue;
+        // The year's first row is the one read; a second row of the year, told at start, stays as stored.
         const auto stored = m_main.readRows(
-            QStringLiteral("SELECT Description FROM PaymentTypes WHERE PaymentTypeID=? ORDER BY rowid LIMIT 1"),
+            QStringLiteral("SELECT Description, rowid FROM PaymentTypes WHERE PaymentTypeID=? ORDER BY rowid LIMIT 1"),
             { year.key.toLongLong() });
         if (stored.empty() || year.key != read.key || lockMark(stored.front().value(0), year.key) != read.name)
             throw mdlDB::RowChanged();
-        m_main.Execute(QStringLiteral("UPDATE PaymentTypes SET Description=? WHERE PaymentTypeID=?"),
-            { year.name, year.key.toLongLong() });
+        m_main.Execute(QStringLiteral("UPDATE PaymentTypes SET Description=? WHERE rowid=?"),
+            { year.name, stored.front().value(1) });
     }
     m_conf.m_oLockedYearsCache = toDictionary(draft.lockedYears);
 }

@@ -664,8 +664,8 @@ TEST_F(ConfStoresTest, AYearLockedWritesItsFirstRowAloneAndKeepsEveryOtherMark)
         const char* year;
         const char* expected; // rowid|year|mark after the OK
     } cases[] = {
-        { "1995", "1|1995|'1' 2|2020|'maybe' 3|2021|' 1 ' 4|2022|'0' 5|2022|'1'" },
-        { "2022", "1|1995|'0' 2|2020|'maybe' 3|2021|' 1 ' 4|2022|'1' 5|2022|'1'" },
+        { "1995", "1|1995|'1' 2|2020|'maybe' 3|2021|' 1 ' 4|2022|'0' 5|2022|'0'" },
+        { "2022", "1|1995|'0' 2|2020|'maybe' 3|2021|' 1 ' 4|2022|'1' 5|2022|'0'" },
     };
     const auto rows = [this] {
         QStringList result;
@@ -678,7 +678,7 @@ TEST_F(ConfStoresTest, AYearLockedWritesItsFirstRowAloneAndKeepsEveryOtherMark)
         SCOPED_TRACE(c.year);
         database->Execute("DELETE FROM PaymentTypes");
         database->Execute("INSERT INTO PaymentTypes (rowid, PaymentTypeID, Description) VALUES (1, 1995, '0'), "
-                          "(2, 2020, 'maybe'), (3, 2021, ' 1 '), (4, 2022, '0'), (5, 2022, '1')");
+                          "(2, 2020, 'maybe'), (3, 2021, ' 1 '), (4, 2022, '0'), (5, 2022, '0')");
         conf = started();
         const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
         ASSERT_EQ(notices.size(), 2);
