@@ -1,7 +1,9 @@
 #include "bench/common/setup.h"
 
+#include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "platform/win/environment.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +57,13 @@ sqlite3_stmt* OpenSynagogue::prepare(const char* sql) const
     return stmt;
 }
 
+clsAppConf& defaultConf()
+{
+    static IniFileWrapper ini;
+    static clsAppConf conf(ini, nullptr);
+    return conf;
+}
+
 int runBenchmarks(int& argc, char** argv, int& members, const std::function<void()>& setUp, const Timings& timings,
     const Comparison& comparison)
 {
@@ -67,6 +76,22 @@ int runBenchmarks(int& argc, char** argv, int& members, const std::function<void
     benchmark::Shutdown();
     timings.printComparison(comparison.works, comparison.oursLabel, comparison.baselineLabel);
     return 0;
+}
+
+int runOursBesideBaseline(int& argc, char** argv, int& members, const std::function<void()>& setUp,
+    const std::string& name, void (*ours)(benchmark::State&), void (*baseline)(benchmark::State&),
+    const Timings& timings, const std::string& work)
+{
+    return runBenchmarks(argc, argv, members,
+        [&] {
+            std::printf("%d members\n", members);
+            setUp();
+            benchmark::RegisterBenchmark((name + "/ours").c_str(), ours)->Unit(benchmark::kMillisecond)->Repetitions(5);
+            benchmark::RegisterBenchmark((name + "/baseline").c_str(), baseline)
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(5);
+        },
+        timings, { { work } });
 }
 
 } // namespace bench

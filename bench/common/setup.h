@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class clsAppConf;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -51,9 +52,19 @@ struct Comparison
     const char* baselineLabel = "baseline";
 };
 
+// The configuration the program's lists are given: not loaded, every setting its default.
+clsAppConf& defaultConf();
+
 // The body of main() after the application object: takes "--members=N" into members, prints the
 // load average, runs setUp, the registered benchmarks and then the comparison table.
 int runBenchmarks(int& argc, char** argv, int& members, const std::function<void()>& setUp, const Timings& timings,
     const Comparison& comparison);
+
+// runBenchmarks for a program that times one work, ours beside its baseline: its setUp prints the
+// member count, runs setUp and registers NAME/ours and NAME/baseline, each timed in milliseconds
+// over five repetitions; the table compares the work.
+int runOursBesideBaseline(int& argc, char** argv, int& members, const std::function<void()>& setUp,
+    const std::string& name, void (*ours)(benchmark::State&), void (*baseline)(benchmark::State&),
+    const Timings& timings, const std::string& work);
 
 } // namespace bench

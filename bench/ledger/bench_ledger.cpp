@@ -13,7 +13,6 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
 #include "ledger/frmaccountacy.h"
 #include "ledger/ledgerlist.h"
 #include "ledger/receipts.h"
@@ -134,17 +133,9 @@ qint64 plainCount()
 // The first screen: the first window of rows in the grid, painted; the count and the balance
 // follow from the event loop.
 
-// The configuration the list is given: not loaded, every setting its default.
-clsAppConf& benchConf()
-{
-    static IniFileWrapper ini;
-    static clsAppConf conf(ini, nullptr);
-    return conf;
-}
-
 void BM_LedgerFirstScreen_Ours(benchmark::State& state)
 {
-    frmAccountacy list(benchConf(), *gdbMain);
+    frmAccountacy list(bench::defaultConf(), *gdbMain);
     list.resize(1400, 800);
     list.show();
     bench::timed(state, g_timings, "ledger list, first screen/ours", [&] {
@@ -167,7 +158,7 @@ void BM_LedgerFirstScreen_Plain(benchmark::State& state)
 // The first screen until its row count and balance are shown too.
 void BM_LedgerFirstScreenTotals_Ours(benchmark::State& state)
 {
-    frmAccountacy list(benchConf(), *gdbMain);
+    frmAccountacy list(bench::defaultConf(), *gdbMain);
     list.resize(1400, 800);
     list.show();
     bench::timed(state, g_timings, "ledger list, first screen with count and balance/ours", [&] {
@@ -195,7 +186,7 @@ void BM_LedgerFirstScreenTotals_Plain(benchmark::State& state)
 
 void BM_LedgerWholeList_Ours(benchmark::State& state)
 {
-    frmAccountacy list(benchConf(), *gdbMain);
+    frmAccountacy list(bench::defaultConf(), *gdbMain);
     list.resize(1400, 800);
     list.show();
     bench::timed(state, g_timings, "ledger list of every movement, whole list/ours", [&] {

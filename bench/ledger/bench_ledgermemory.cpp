@@ -24,6 +24,7 @@
 //       (a synagogue of N members, 5,000 unless given, made once in a temporary folder; or the
 //       synagogue already in FOLDER, as make_synagogue makes it)
 
+#include "bench/common/program.h"
 #include "bench/common/synagogue.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
@@ -58,11 +59,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "bench_ledgermemory: %s\n", qPrintable(what));
-    std::exit(1);
-}
+using bench::fail;
 
 void report(const char* side, const char* step, long long rows = 0, double seconds = 0, double freezeMs = 0)
 {
@@ -275,9 +272,7 @@ int main(int argc, char** argv)
             baseline(folder + QStringLiteral("/db/info1.tmr"));
             return 0;
         }
-        g_sProgramFolder = folder;
-        if (!mdlDB::OpenDatabases())
-            fail(QStringLiteral("cannot open the databases in ") + folder);
+        bench::openDatabases(folder);
         ours(argv[2]);
         mdlDB::CloseMainDatabase();
         return 0;

@@ -10,17 +10,13 @@
 //       (FOLDER: a synagogue made by make_synagogue, read and not written, in place of a new one)
 
 #include "bench/common/clock.h"
+#include "bench/common/program.h"
 #include "bench/common/synagogue.h"
-#include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
 #include "core/inifilewrapper.h"
-#include "core/parashot/parashot.h"
-#include "core/texts.h"
 #include "ledger/frmmoneyrecord.h"
-#include "platform/win/environment.h"
-#include "platform/win/module.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,49 +25,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
 
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "bench_moneyeditor: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
+using bench::fail;
 using bench::median;
-
-// Calls `seen` at a paint of the widget it filters.
-struct PaintSeen : QObject
-{
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-// Shows the dialog and turns the event loop until it has painted.
-void showPainted(QDialog& dialog)
-{
-    PaintSeen seen;
-    dialog.installEventFilter(&seen);
-    dialog.show();
-    while (!seen.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    dialog.removeEventFilter(&seen);
-}
+using bench::showPainted;
 
 // Types the text into the line edit key by key, as the user's keys reach it.
 void type(QLineEdit* edit, const QString& text)
@@ -180,25 +146,9 @@ Run baseline(const QString& mainDb, const QString& typed, const QString& complet
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    const int members = bench::takeMemberCount(argc, argv, 5000);
-    QString folder = bench::takeSynagogueFolder(argc, argv);
-    if (argc > 1)
-        fail(QStringLiteral("unknown argument ") + QString::fromLocal8Bit(argv[1]));
-    std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    QTemporaryDir dir;
-    folder = bench::synagogueFolder(folder, dir, members);
-    platform::win::keepSystemTimeZone(); // as the program does at start
-    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    if (!g_hLangDll || !kadrix::testing::useTestRegistry())
-        fail(QStringLiteral("cannot load the Hebrew texts or the calendar"));
-    gblnRTL = true;
-    mdlParashot::InitParashOfYear();
-    g_sProgramFolder = folder;
-    if (!mdlDB::OpenDatabases())
-        fail(QStringLiteral("cannot open the databases in ") + folder);
+    const QString folder = bench::openProgramOnSynagogue(argc, argv);
     IniFileWrapper ini;
     clsAppConf conf(ini, nullptr);
     const qint64 row = paymentRow();

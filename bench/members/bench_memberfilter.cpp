@@ -11,7 +11,6 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
 #include "members/frmmemberslist.h"
 #include "members/memberfilter.h"
 #include "members/programservices.h"
@@ -60,19 +59,11 @@ Data& data()
     return d;
 }
 
-// The configuration the lists are given: not loaded, every setting its default.
-clsAppConf& benchConf()
-{
-    static IniFileWrapper ini;
-    static clsAppConf conf(ini, nullptr);
-    return conf;
-}
-
 void BM_FilteredMembersList_Ours(benchmark::State& state)
 {
     members::MembersContext context(*gdbMain);
-    frmMembersList list(benchConf(), context);
-    membersview::useMembersFilter(list, benchConf(), *gdbMain, data().filter);
+    frmMembersList list(bench::defaultConf(), context);
+    membersview::useMembersFilter(list, bench::defaultConf(), *gdbMain, data().filter);
     list.resize(1200, 800);
     list.show();
     list.LoadData(false);
@@ -115,17 +106,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int code = bench::runBenchmarks(argc, argv, g_members,
-        [] {
-            std::printf("%d members\n", g_members);
-            data();
-            benchmark::RegisterBenchmark("FilteredMembersList/ours", BM_FilteredMembersList_Ours)
-                ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5);
-            benchmark::RegisterBenchmark("FilteredMembersList/baseline", BM_FilteredMembersList_Baseline)
-                ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5);
-        },
-        g_timings, { { "members list reloaded under a three-condition filter" } });
-    return code;
+    return bench::runOursBesideBaseline(
+        argc, argv, g_members, [] { data(); }, "FilteredMembersList", BM_FilteredMembersList_Ours,
+        BM_FilteredMembersList_Baseline, g_timings, "members list reloaded under a three-condition filter");
 }

@@ -8,7 +8,6 @@
 #include "bench/common/setup.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
-#include "core/inifilewrapper.h"
 #include "members/frmmemberslist.h"
 #include "platform/db/database.h"
 #include "platform/win/environment.h"
@@ -29,19 +28,11 @@ const char* const kList
     = "SELECT MemberID, Family, FirstName, Nickname, TelHome, MobilePhone, Email, Gender FROM Members "
       "WHERE MembershipTypeID<>2 ORDER BY Family COLLATE NOCASE ASC";
 
-// The configuration the lists are given: not loaded, every setting its default.
-clsAppConf& benchConf()
-{
-    static IniFileWrapper ini;
-    static clsAppConf conf(ini, nullptr);
-    return conf;
-}
-
 members::MembersContext context() { return members::MembersContext(*gdbMain); }
 
 void BM_LoadMembersList_Ours(benchmark::State& state)
 {
-    frmMembersList list(benchConf(), context());
+    frmMembersList list(bench::defaultConf(), context());
     list.resize(1200, 800);
     list.show();
     bench::timed(state, g_timings, "members list loaded and painted/ours", [&] {
@@ -55,7 +46,7 @@ void BM_LoadMembersList_Ours(benchmark::State& state)
 
 void BM_ReloadAfterEdit_Ours(benchmark::State& state)
 {
-    frmMembersList list(benchConf(), context());
+    frmMembersList list(bench::defaultConf(), context());
     list.resize(1200, 800);
     list.show();
     list.LoadData(false);
@@ -80,7 +71,7 @@ struct PlainList
     std::size_t rows = 0;
     PlainList()
     {
-        const frmMembersList list(benchConf(), context());
+        const frmMembersList list(bench::defaultConf(), context());
         view.showAsGrid(*list.grid()->view());
     }
     ~PlainList() { sqlite3_finalize(stmt); }

@@ -11,16 +11,12 @@
 //   N members, 5,000 unless given, made in scratch)
 
 #include "bench/common/clock.h"
+#include "bench/common/program.h"
 #include "bench/common/synagogue.h"
-#include "calendar/testing/kadrix_test_registry.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/parashot/parashot.h"
-#include "core/texts.h"
 #include "ledger/frmcancelreceipt.h"
 #include "ledger/receipts.h"
-#include "platform/win/environment.h"
-#include "platform/win/module.h"
 #include "ui/frmprogressdlg.h"
 #include "ui/namerows.h"
 
@@ -29,28 +25,21 @@
 #include <QDir>
 #include <QHash>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace {
 
 using bench::Clock;
+using bench::fail;
 using bench::median;
 using bench::since;
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "bench_cancelgap: %s\n", what);
-    std::exit(1);
-}
 
 // The turns of the event loop and the first paint of the dialog opened, and of any wait dialog.
 class Watch : public QObject
@@ -188,33 +177,10 @@ double baseline(sqlite3* db, size_t* rows)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    platform::win::keepSystemTimeZone();
-    const int members = bench::takeMemberCount(argc, argv, 5000);
     int runs = 3;
-    QString given;
-    for (int i = 1; i < argc; ++i) {
-        bool number = false;
-        const int n = QString::fromLocal8Bit(argv[i]).toInt(&number);
-        if (number)
-            runs = std::max(1, n);
-        else
-            given = QString::fromLocal8Bit(argv[i]);
-    }
-    std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    if (!g_hLangDll || !kadrix::testing::useTestRegistry())
-        fail("cannot load the Hebrew texts or the calendar");
-    gblnRTL = true;
-    mdlParashot::InitParashOfYear();
-
-    QTemporaryDir scratch;
-    const QString folder = bench::synagogueFolder(given, scratch, members);
-    g_sProgramFolder = folder;
-    if (!mdlDB::OpenDatabases())
-        fail("cannot open the databases");
+    const QString folder = bench::openProgramOnSynagogue(argc, argv, &runs);
     sqlite3* plain = nullptr;
     if (sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("db/info1.tmr")).toUtf8().constData(), &plain,
             SQLITE_OPEN_READONLY, nullptr)

@@ -15,19 +15,14 @@
 //   window system's own exposure of the dialogs).
 
 #include "bench/common/clock.h"
+#include "bench/common/program.h"
 #include "bench/common/synagogue.h"
-#include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
-#include "core/parashot/parashot.h"
-#include "core/texts.h"
 #include "ledger/frmproducereceipts.h"
 #include "platform/report/widgets/reportviewercontrol.h"
-#include "platform/win/environment.h"
-#include "platform/win/module.h"
 #include "reports/run/reportrunner.h"
 #include "reports/view/frmreportview.h"
 #include "ui/frmprogressdlg.h"
@@ -35,7 +30,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,21 +41,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 using bench::Clock;
+using bench::fail;
 using bench::median;
 using bench::since;
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "bench_previewgap: %s\n", what);
-    std::exit(1);
-}
 
 // What the user sees of a run, in order: each paint of a wait dialog (with its words), each wait
 // dialog shown or hidden, and the viewer made.
@@ -255,39 +243,13 @@ double baseline(sqlite3* db, size_t* rows)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    platform::win::keepSystemTimeZone();
-    const int members = bench::takeMemberCount(argc, argv, 5000);
     int runs = 3;
-    QString given;
-    for (int i = 1; i < argc; ++i) {
-        bool number = false;
-        const int n = QString::fromLocal8Bit(argv[i]).toInt(&number);
-        if (number)
-            runs = std::max(1, n);
-        else
-            given = QString::fromLocal8Bit(argv[i]);
-    }
-    std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    if (!g_hLangDll || !kadrix::testing::useTestRegistry())
-        fail("cannot load the Hebrew texts or the calendar");
-    gblnRTL = true;
-    mdlParashot::InitParashOfYear();
-
-    QTemporaryDir scratch;
-    const QString folder = bench::synagogueFolder(given, scratch, members);
-    g_sProgramFolder = folder;
-    if (!mdlDB::OpenDatabases())
-        fail("cannot open the databases");
-    const QString ini = scratch.filePath(QStringLiteral("Tamrel.ini"));
-    QFile::copy(QStringLiteral(TAMREL_DIST_DIR "/conf/Tamrel.ini"), ini);
-    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    g_oIniFile.Initialize(ini, true, true);
-    g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, gdbMain);
-    g_oAppConf->Initialize();
+    const QString folder = bench::openProgramOnSynagogue(argc, argv, &runs);
+    // The INI file in a folder of its own, so that a synagogue given stays as it is.
+    QTemporaryDir settings;
+    bench::openConfiguration(settings.filePath(QStringLiteral("Tamrel.ini")));
     sqlite3* plain = nullptr;
     if (sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("db/info1.tmr")).toUtf8().constData(), &plain,
             SQLITE_OPEN_READONLY, nullptr)

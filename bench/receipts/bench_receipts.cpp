@@ -15,20 +15,15 @@
 //   (N: the whole synagogue's size, 5,000 unless given; --pdf-only: the PDF figure alone)
 
 #include "bench/common/clock.h"
+#include "bench/common/program.h"
 #include "bench/common/rawpages.h"
 #include "bench/common/synagogue.h"
-#include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
-#include "core/parashot/parashot.h"
-#include "core/texts.h"
 #include "ledger/frmproducereceipts.h"
 #include "platform/report/reportengine.h"
-#include "platform/win/environment.h"
-#include "platform/win/module.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,14 +50,9 @@
 namespace {
 
 using bench::Clock;
+using bench::fail;
 using bench::median;
 using bench::since;
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "bench_receipts: %s\n", what);
-    std::exit(1);
-}
 
 // A generated synagogue opened as the program opens its installation: the databases, the
 // installation's INI file with its default choices, the calendar and the Hebrew texts.
@@ -72,15 +62,8 @@ public:
     explicit Installation(int members)
     {
         m_synagogue = bench::generateSynagogue(m_dir.path(), bench::SynagogueSize::scaled(members));
-        g_sProgramFolder = m_dir.path();
-        if (!mdlDB::OpenDatabases())
-            fail("cannot open the generated databases");
-        const QString ini = m_dir.filePath(QStringLiteral("Tamrel.ini"));
-        QFile::copy(QStringLiteral(TAMREL_DIST_DIR "/conf/Tamrel.ini"), ini);
-        QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        g_oIniFile.Initialize(ini, true, true);
-        g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, gdbMain);
-        g_oAppConf->Initialize();
+        bench::openDatabases(m_dir.path());
+        bench::openConfiguration(m_dir.filePath(QStringLiteral("Tamrel.ini")));
         if (sqlite3_open_v2(m_synagogue.mainDb.toUtf8().constData(), &m_plain, SQLITE_OPEN_READONLY, nullptr)
             != SQLITE_OK)
             fail("cannot open the plain connection");
@@ -127,7 +110,7 @@ void writeBothPdfs(const rpt::LaidOutReport& laidOut, PdfRun& pdf)
     const Clock::time_point start = Clock::now();
     QString error;
     if (!rpt::writePdf(laidOut, pdf.folder + QStringLiteral("/ours.pdf"), &error))
-        fail(qPrintable(error));
+        fail(error);
     pdf.ours = since(start);
     std::vector<rpt::LaidOutPage> pages;
     pages.reserve(size_t(laidOut.pageCount()));
@@ -197,7 +180,7 @@ Run printReceipts(const std::vector<qint64>& members)
     }
     mdlGUI::setMsgBoxHandler({});
     if (run.receipts == 0 || !unexpected.isEmpty())
-        fail(qPrintable(QStringLiteral("the run printed nothing: ") + unexpected.join(QStringLiteral(" | "))));
+        fail(QStringLiteral("the run printed nothing: ") + unexpected.join(QStringLiteral(" | ")));
     return run;
 }
 
@@ -352,7 +335,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    platform::win::keepSystemTimeZone();
     const int members = bench::takeMemberCount(argc, argv, 5000);
     bool pdfOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -365,11 +347,7 @@ int main(int argc, char** argv)
     }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    if (!g_hLangDll || !kadrix::testing::useTestRegistry())
-        fail("cannot load the Hebrew texts or the calendar");
-    gblnRTL = true;
-    mdlParashot::InitParashOfYear();
+    bench::openTexts();
 
     std::printf("\n%-28s %8s %7s %9s %9s %7s %10s %10s\n", "receipts run (median)", "receipts", "pages", "ours s",
         "plain s", "ratio", "ours us/r", "plain us/r");

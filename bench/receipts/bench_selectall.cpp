@@ -9,19 +9,15 @@
 //   bench_selectall [--members=N] [--benchmark_repetitions=N] [--benchmark_filter=...]
 
 #include "accounts/frmpersonalduty.h"
+#include "bench/common/program.h"
 #include "bench/common/setup.h"
-#include "calendar/testing/kadrix_test_registry.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
-#include "core/parashot/parashot.h"
 #include "ledger/frmproducereceipts.h"
-#include "platform/win/module.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QItemSelection>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,9 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -41,26 +35,13 @@ int g_members = 5000;
 bench::OpenSynagogue* g_synagogue = nullptr;
 bench::Timings g_timings;
 
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "bench_selectall: %s\n", what);
-    std::exit(1);
-}
+using bench::fail;
 
 void setUp()
 {
     g_synagogue = new bench::OpenSynagogue(g_members);
-    g_hLangDll = platform::win::LoadLibrary(QStringLiteral(TAMREL_DIST_DIR "/bin/HEB.dll"));
-    if (!g_hLangDll || !kadrix::testing::useTestRegistry())
-        fail("cannot load the Hebrew texts or the calendar");
-    gblnRTL = true;
-    mdlParashot::InitParashOfYear();
-    const QString ini = g_synagogue->folder() + QStringLiteral("/Tamrel.ini");
-    QFile::copy(QStringLiteral(TAMREL_DIST_DIR "/conf/Tamrel.ini"), ini);
-    QFile(ini).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    g_oIniFile.Initialize(ini, true, true);
-    g_oAppConf = std::make_unique<clsAppConf>(g_oIniFile, gdbMain);
-    g_oAppConf->Initialize();
+    bench::openTexts();
+    bench::openConfiguration(g_synagogue->folder() + QStringLiteral("/Tamrel.ini"));
 }
 
 // The ids of the list's items in list order.

@@ -12,7 +12,6 @@
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
-#include "core/inifilewrapper.h"
 #include "core/parashot/parashot.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
@@ -65,17 +64,9 @@ Data& data()
     return d;
 }
 
-// The configuration the lists are given: not loaded, every setting its default.
-clsAppConf& benchConf()
-{
-    static IniFileWrapper ini;
-    static clsAppConf conf(ini, nullptr);
-    return conf;
-}
-
 void BM_SeatsList_Ours(benchmark::State& state)
 {
-    frmMngSeats list(benchConf(), *gdbMain);
+    frmMngSeats list(bench::defaultConf(), *gdbMain);
     list.resize(1200, 800);
     list.show();
     list.load();
@@ -122,18 +113,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int code = bench::runBenchmarks(argc, argv, g_members,
-        [] {
-            std::printf("%d members\n", g_members);
-            data();
-            benchmark::RegisterBenchmark("SeatsList/ours", BM_SeatsList_Ours)
-                ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5);
-            benchmark::RegisterBenchmark("SeatsList/baseline", BM_SeatsList_Baseline)
-                ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5);
-        },
-        g_timings, { { "seats list loaded into its grid" } });
+    const int code = bench::runOursBesideBaseline(
+        argc, argv, g_members, [] { data(); }, "SeatsList", BM_SeatsList_Ours, BM_SeatsList_Baseline, g_timings,
+        "seats list loaded into its grid");
     mdlDB::CloseMainDatabase();
     return code;
 }

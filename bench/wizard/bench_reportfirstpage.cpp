@@ -32,8 +32,8 @@
 //       is written by the run; TAMREL_BENCH_SHOTS=DIR saves pictures of the screen in DIR, on the
 //       platform that QT_QPA_PLATFORM names, offscreen unless set)
 
+#include "bench/common/program.h"
 #include "bench/common/synagogue.h"
-#include "bench/wizard/wizardinstallation.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -66,24 +66,18 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 
 namespace {
 
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "bench_reportfirstpage: %s\n", qPrintable(what));
-    std::exit(1);
-}
+using bench::fail;
 
 // Calls `seen` at each paint of the widget it filters: the viewer's page, to time when page 1 shows.
 struct PaintSeen : QObject
@@ -580,9 +574,9 @@ double baseline(const QString& folder, int rowsOnPage)
 bool g_numbering = false;
 bool g_numberingOthers = false;
 
-QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
+// Takes the run's own options out of argv (argc counts what is left).
+void takeOptions(int& argc, char** argv, bool* receipts)
 {
-    QString folder = bench::takeSynagogueFolder(argc, argv);
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--receipts") == 0)
@@ -599,24 +593,18 @@ QString takeSynagogueFolder(int& argc, char** argv, bool* receipts)
             argv[kept++] = argv[i];
     }
     argc = kept;
-    return folder;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
-    const int members = bench::takeMemberCount(argc, argv, 5000);
     bool receiptsOnly = false;
-    QString folder = takeSynagogueFolder(argc, argv, &receiptsOnly);
-    QTemporaryDir dir;
-    std::printf("%s\n", qPrintable(bench::loadAverageText()));
-    folder = bench::synagogueFolder(folder, dir, members);
-    if (!bench::openWizardInstallation(folder))
-        fail(QStringLiteral("cannot open the calendar or the databases"));
+    takeOptions(argc, argv, &receiptsOnly);
+    const QString folder = bench::openProgramOnSynagogue(argc, argv);
+    bench::openConfiguration(folder + QStringLiteral("/Tamrel.ini"));
     mdlGUI::setMsgBoxHandler([](const QString& prompt, int, const QString&) -> int {
         fail(QStringLiteral("the ledger report did not show: ") + prompt);
     });

@@ -15,8 +15,8 @@
 //       (runs of the report in one process, 3 unless given; a synagogue of N members, 5,000 unless
 //       given, with 40 movements a member)
 
+#include "bench/common/program.h"
 #include "bench/common/synagogue.h"
-#include "bench/wizard/wizardinstallation.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -44,23 +44,13 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "bench_reportmemory: %s\n", qPrintable(what));
-    std::exit(1);
-}
+using bench::fail;
 
 void report(const char* side, int run, int pages, int rows, double seconds = 0)
 {
     std::printf("%-10s %4d %9.1f %9.1f %9.1f %8d %8d %9.1f\n", side, run, bench::statusMegabytes("VmHWM:"),
         bench::statusMegabytes("VmRSS:"), bench::statusMegabytes("RssAnon:"), pages, rows, seconds);
     std::fflush(stdout);
-}
-
-void openInstallation(const QString& folder)
-{
-    if (!bench::openWizardInstallation(folder))
-        fail(QStringLiteral("cannot open the calendar or the databases"));
 }
 
 // The ledger report of every movement from the wizard, shown and laid out to its last page, and
@@ -157,7 +147,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
         const QString folder = QString::fromLocal8Bit(argv[3]);
-        openInstallation(folder);
+        bench::openProgram(folder);
+        // The installation's INI file, with the default column choices of every report.
+        bench::openConfiguration(folder + QStringLiteral("/Tamrel.ini"));
         report(argv[2], -1, 0, 0); // the program with its databases open, before any report
         if (std::strcmp(argv[2], "baseline") == 0)
             baseline(folder);

@@ -9,8 +9,8 @@
 //
 //   bench_reportsearch [--members=N]
 
+#include "bench/common/program.h"
 #include "bench/common/synagogue.h"
-#include "bench/wizard/wizardinstallation.h"
 #include "config/clsappconf.h"
 #include "core/db/mdldb.h"
 #include "core/globals.h"
@@ -28,21 +28,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "bench_reportsearch: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-void openInstallation(const QString& folder)
-{
-    if (!bench::openWizardInstallation(folder))
-        fail(QStringLiteral("cannot open the calendar or the databases"));
-}
+using bench::fail;
 
 struct Walk
 {
@@ -106,7 +95,9 @@ int main(int argc, char** argv)
     std::printf("%s\n", qPrintable(bench::loadAverageText()));
     const bench::Synagogue synagogue = bench::generateSynagogue(dir.path(), bench::SynagogueSize::scaled(members));
     std::printf("synagogue: %d members, %d movements\n", synagogue.members, synagogue.movements);
-    openInstallation(dir.path());
+    bench::openProgram(dir.path());
+    // The installation's INI file, with the default column choices of every report.
+    bench::openConfiguration(dir.path() + QStringLiteral("/Tamrel.ini"));
     mdlGUI::setMsgBoxHandler([](const QString& prompt, int, const QString&) -> int {
         fail(QStringLiteral("the ledger report did not show: ") + prompt);
     });
