@@ -87,6 +87,65 @@ protected:
             values << rows.value(0);
         return values;
     }
+    // The first column of the rows in one line, each row's text after a blank: a table as a case
+    // expects it.
+    std::string rowsLine(const QString& sql)
+    {
+        QStringList result;
+        for (const QVariant& row : column(sql))
+            result << row.toString();
+        return result.join(QLatin1Char(' ')).toStdString();
+    }
+    // The table made again as a new main database holds it, empty.
+    void recreateTable(const char* name)
+    {
+        database->dropTable(name);
+        for (const db::TableDef& table : mdlDB::MainDatabaseTables())
+            if (table.name == QLatin1String(name))
+                database->createTable(table);
+    }
+    // Runs a dialog's command as the user does; while the dialog of that kind shows, act does the
+    // user's part on it and its button (OK, Save) is pressed; a dialog the press left open (its save
+    // refused) is cancelled, and stayedOpen, when given, says so.
+    template <typename Dialog>
+    static void whileShown(const std::function<void()>& command, const std::function<void(Dialog&)>& act,
+        QPushButton* (Dialog::*button)() const, bool* stayedOpen)
+    {
+        bool open = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<Dialog*>(w); dialog && dialog->isVisible()) {
+                    act(*dialog);
+                    (dialog->*button)()->click();
+                    open = dialog->isVisible();
+                    if (open)
+                        dialog->reject();
+                }
+        });
+        command();
+        if (stayedOpen)
+            *stayedOpen = open;
+    }
+    // The settings dialog run by its command, OK pressed. Returns what the command returns: whether
+    // the OK wrote.
+    bool runSettings(const std::function<void(frmAppSettings&)>& act, bool* stayedOpen = nullptr)
+    {
+        bool written = false;
+        whileShown<frmAppSettings>([&] { written = settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr); },
+            act, &frmAppSettings::okButton, stayedOpen);
+        return written;
+    }
+    // The synagogue details run by their command, Save pressed.
+    void runSynagogueDetails(const std::function<void(frmSettingSynaguge&)>& act, bool* stayedOpen = nullptr)
+    {
+        whileShown<frmSettingSynaguge>([&] { settingsdialogs::ShowSynagogueDetails(*conf, *database, nullptr); }, act,
+            &frmSettingSynaguge::saveButton, stayedOpen);
+    }
+    // The notice that refuses a save of a row another copy of the program changed since it was read.
+    static QString changedRowNotice()
+    {
+        return mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272);
+    }
 
     QTemporaryDir dir;
     QString iniPath;
@@ -202,16 +261,6 @@ TEST_F(ConfStoresTest, SynagogueDetailsAddTheRowThenEditIt)
 // it was. A box the user types in is written alone.
 TEST_F(ConfStoresTest, SynagogueDetailsSavedWithoutAChangeLeaveTheRowAsStored)
 {
-    const auto save = [this](const std::function<void(frmSettingSynaguge&)>& act) {
-        QTimer::singleShot(0, [act] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmSettingSynaguge*>(w); dialog && dialog->isVisible()) {
-                    act(*dialog);
-                    dialog->saveButton()->click();
-                }
-        });
-        settingsdialogs::ShowSynagogueDetails(*conf, *database, nullptr);
-    };
     const auto row = [this] {
         return column("SELECT quote(Logo) || ',' || quote(AmotaName) || ',' || quote(AmotaID) || ',' || "
                       "quote(MalkarID) || ',' || quote(Telephone) || ',' || quote(Fax) FROM SynagogueInfo")
@@ -230,13 +279,13 @@ TEST_F(ConfStoresTest, SynagogueDetailsSavedWithoutAChangeLeaveTheRowAsStored)
             QStringLiteral("INSERT INTO SynagogueInfo (Logo, AmotaName, AmotaID, MalkarID, Telephone, Fax) VALUES (%1)")
                 .arg(values));
         const QString before = row();
-        save([](frmSettingSynaguge&) {});
+        runSynagogueDetails([](frmSettingSynaguge&) {});
         EXPECT_EQ(row().toStdString(), before.toStdString());
     }
     // A box the user types in is written; the Null boxes left stay Null.
     database->Execute("DELETE FROM SynagogueInfo");
     database->Execute("INSERT INTO SynagogueInfo (Logo) VALUES (NULL)");
-    save([](frmSettingSynaguge& dialog) { dialog.faxBox()->setText("04-1"); });
+    runSynagogueDetails([](frmSettingSynaguge& dialog) { dialog.faxBox()->setText("04-1"); });
     EXPECT_EQ(row().toStdString(), "NULL,NULL,NULL,NULL,NULL,'04-1'");
 }
 
@@ -271,18 +320,11 @@ TEST_F(ConfStoresTest, SynagogueDetailsStoreWhatTheUserTypesUnderTheUsersLocale)
             database->Execute(QStringLiteral("INSERT INTO SynagogueInfo (Logo, %1) VALUES ('pic/logo.png', %2)")
                                   .arg(QLatin1String(name), QLatin1String(c.stored)));
             bool typed = false;
-            QTimer::singleShot(0, [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* dialog = qobject_cast<frmSettingSynaguge*>(w); dialog && dialog->isVisible()) {
-                        QLineEdit* edit = (dialog->*box)();
-                        typed = c.typed ? testsupport::typeOver(edit, QString::fromUtf8(c.typed))
-                                        : testsupport::typeAndTakeBack(edit, QStringLiteral("x"));
-                        dialog->saveButton()->click();
-                        if (dialog->isVisible())
-                            dialog->reject();
-                    }
+            runSynagogueDetails([&](frmSettingSynaguge& dialog) {
+                QLineEdit* edit = (dialog.*box)();
+                typed = c.typed ? testsupport::typeOver(edit, QString::fromUtf8(c.typed))
+                                : testsupport::typeAndTakeBack(edit, QStringLiteral("x"));
             });
-            settingsdialogs::ShowSynagogueDetails(*conf, *database, nullptr);
             EXPECT_TRUE(typed) << "the keys reached the box";
             EXPECT_EQ(column(QStringLiteral("SELECT quote(%1) FROM SynagogueInfo").arg(QLatin1String(name)))
                           .value(0)
@@ -381,10 +423,7 @@ TEST_F(ConfStoresTest, SynagogueDetailsOverwriteNothingAnotherCopyStoredWhileThe
     const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        database->dropTable("SynagogueInfo");
-        for (const db::TableDef& table : mdlDB::MainDatabaseTables())
-            if (table.name == QLatin1String("SynagogueInfo"))
-                database->createTable(table);
+        recreateTable("SynagogueInfo");
         if (c.stored) {
             database->Execute(QStringLiteral("INSERT INTO SynagogueInfo (Logo, AmotaName, AmotaID, MalkarID, "
                                              "Telephone, Fax) VALUES (%1)")
@@ -392,28 +431,21 @@ TEST_F(ConfStoresTest, SynagogueDetailsOverwriteNothingAnotherCopyStoredWhileThe
         }
         boxes.clear();
         bool stayedOpen = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmSettingSynaguge*>(w); dialog && dialog->isVisible()) {
-                    if (c.other)
-                        other->Execute(QString::fromUtf8(c.other));
-                    if (c.typed) {
-                        EXPECT_TRUE(testsupport::typeOver(dialog->faxBox(), QString::fromUtf8(c.typed)));
-                    }
-                    if (&c == &cases[0])
-                        screenshot(*dialog, "synagogue-details-other-copy-stored-meanwhile");
-                    dialog->saveButton()->click();
-                    stayedOpen = dialog->isVisible();
-                    if (stayedOpen)
-                        dialog->reject();
+        runSynagogueDetails(
+            [&](frmSettingSynaguge& dialog) {
+                if (c.other)
+                    other->Execute(QString::fromUtf8(c.other));
+                if (c.typed) {
+                    EXPECT_TRUE(testsupport::typeOver(dialog.faxBox(), QString::fromUtf8(c.typed)));
                 }
-        });
-        settingsdialogs::ShowSynagogueDetails(*conf, *database, nullptr);
+                if (&c == &cases[0])
+                    screenshot(dialog, "synagogue-details-other-copy-stored-meanwhile");
+            },
+            &stayedOpen);
         EXPECT_EQ(row(), c.expected);
         EXPECT_EQ(stayedOpen, c.refused);
         if (c.refused) {
-            EXPECT_EQ(
-                boxes, QStringList { mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272) });
+            EXPECT_EQ(boxes, QStringList { changedRowNotice() });
             if (&c == &cases[0] && !boxes.isEmpty())
                 screenshotMessage(boxes[0], styles[0], titles[0], "synagogue-details-changed-meanwhile-refused");
         } else {
@@ -493,20 +525,15 @@ TEST_F(ConfStoresTest, AnOkWithoutAChangeLeavesTheFileAndTheTablesAsStored)
         }();
         bool noticeShown = false;
         QString noticeText;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    noticeShown = !dialog->dbPathCutNotice()->isHidden();
-                    noticeText = dialog->dbPathCutNotice()->text();
-                    if (rtl) {
-                        if (auto* tabs = dialog->findChild<QTabWidget*>())
-                            tabs->setCurrentIndex(tabs->indexOf(dialog->dbPathBox()->parentWidget()->parentWidget()));
-                        screenshot(*dialog, "settings-dbpath-read-in-part");
-                    }
-                    dialog->okButton()->click();
-                }
-        });
-        EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
+        EXPECT_TRUE(runSettings([&](frmAppSettings& dialog) {
+            noticeShown = !dialog.dbPathCutNotice()->isHidden();
+            noticeText = dialog.dbPathCutNotice()->text();
+            if (rtl) {
+                if (auto* tabs = dialog.findChild<QTabWidget*>())
+                    tabs->setCurrentIndex(tabs->indexOf(dialog.dbPathBox()->parentWidget()->parentWidget()));
+                screenshot(dialog, "settings-dbpath-read-in-part");
+            }
+        }));
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
         boxes.clear();
         EXPECT_TRUE(noticeShown) << "the box showing a path read in part says so";
@@ -607,23 +634,18 @@ TEST_F(ConfStoresTest, RowsAListCannotShowAreToldAndKeptByItsSave)
         const QStringList before = rows(c.table, c.columns);
         QStringList shownNames;
         QString addedName;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    const frmAppSettings::ListPage page = c.page(*dialog);
-                    for (int i = 0; i < page.list->count(); ++i)
-                        shownNames << page.list->item(i)->text();
-                    page.list->setCurrentRow(c.removed);
-                    page.list->currentItem()->setSelected(true);
-                    answers.push_back(mdlGUI::vbYes);
-                    page.remove->click();
-                    page.add->click();
-                    addedName = page.list->currentItem()->text();
-                    dialog->okButton()->click();
-                }
-        });
         boxes.clear();
-        EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
+        EXPECT_TRUE(runSettings([&](frmAppSettings& dialog) {
+            const frmAppSettings::ListPage page = c.page(dialog);
+            for (int i = 0; i < page.list->count(); ++i)
+                shownNames << page.list->item(i)->text();
+            page.list->setCurrentRow(c.removed);
+            page.list->currentItem()->setSelected(true);
+            answers.push_back(mdlGUI::vbYes);
+            page.remove->click();
+            page.add->click();
+            addedName = page.list->currentItem()->text();
+        }));
         EXPECT_EQ(boxes.size(), 1) << boxes.join("|").toStdString(); // the question before the removal
         QStringList expected = before;
         EXPECT_TRUE(expected.removeOne(c.gone)) << c.gone.toStdString();
@@ -636,15 +658,10 @@ TEST_F(ConfStoresTest, RowsAListCannotShowAreToldAndKeptByItsSave)
     {
         const char* columns = "quote(lng1) || '|' || quote(lng2) || '|' || quote(text1)";
         const QStringList before = rows("TableR4", columns);
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    dialog->entityName()->setText("donation");
-                    dialog->entityAdd()->click();
-                    dialog->okButton()->click();
-                }
-        });
-        EXPECT_TRUE(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr));
+        EXPECT_TRUE(runSettings([](frmAppSettings& dialog) {
+            dialog.entityName()->setText("donation");
+            dialog.entityAdd()->click();
+        }));
         EXPECT_EQ(rows("TableR4", columns), before + QStringList { "5|2|1|'donation'" });
         EXPECT_TRUE(conf->takeSettingNotices().isEmpty()) << "each list is told once, at the start";
     }
@@ -668,11 +685,8 @@ TEST_F(ConfStoresTest, AYearLockedWritesItsFirstRowAloneAndKeepsEveryOtherMark)
         { "2022", "1|1995|'0' 2|2020|'maybe' 3|2021|' 1 ' 4|2022|'1' 5|2022|'0'" },
     };
     const auto rows = [this] {
-        QStringList result;
-        for (const QVariant& row : column("SELECT rowid || '|' || quote(PaymentTypeID) || '|' || quote(Description) "
-                                          "FROM PaymentTypes ORDER BY rowid"))
-            result << row.toString();
-        return result.join(QLatin1Char(' ')).toStdString();
+        return rowsLine("SELECT rowid || '|' || quote(PaymentTypeID) || '|' || quote(Description) "
+                        "FROM PaymentTypes ORDER BY rowid");
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.year);
@@ -686,16 +700,11 @@ TEST_F(ConfStoresTest, AYearLockedWritesItsFirstRowAloneAndKeepsEveryOtherMark)
             mdlGUI::FillStoredValue(mdlParashot::GetResString(4920).section(QStringLiteral("%%%2"), 0, 0), "2022", 1)))
             << notices[1].text().toStdString();
         boxes.clear();
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    const QList<QListWidgetItem*> year = dialog->lockedYears()->findItems(c.year, Qt::MatchExactly);
-                    ASSERT_EQ(year.size(), 1);
-                    year.front()->setCheckState(Qt::Checked); // confirmed by the default Yes
-                    dialog->okButton()->click();
-                }
+        runSettings([&](frmAppSettings& dialog) {
+            const QList<QListWidgetItem*> year = dialog.lockedYears()->findItems(c.year, Qt::MatchExactly);
+            ASSERT_EQ(year.size(), 1);
+            year.front()->setCheckState(Qt::Checked); // confirmed by the default Yes
         });
-        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
         EXPECT_EQ(boxes.size(), 1) << boxes.join("|").toStdString(); // the locking question
         EXPECT_EQ(rows(), c.expected);
         EXPECT_EQ(conf->m_oLockedYearsCache.Item(c.year).toString(), "1");
@@ -750,11 +759,8 @@ TEST_F(ConfStoresTest, AFundTypedWritesItsRowAloneAndOverwritesNoOtherCopysChang
             "INSERT INTO Banks (BankID, BankName) VALUES (8, 'other')", 2, "7|'general'|'111' 8|'other'|NULL", true },
     };
     const auto rows = [this] {
-        QStringList result;
-        for (const QVariant& row : column("SELECT BankID || '|' || quote(BankName) || '|' || quote(BankAccount) "
-                                          "FROM Banks ORDER BY BankID"))
-            result << row.toString();
-        return result.join(QLatin1Char(' '));
+        return rowsLine("SELECT BankID || '|' || quote(BankName) || '|' || quote(BankAccount) "
+                        "FROM Banks ORDER BY BankID");
     };
     gblnRTL = true;
     const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
@@ -766,28 +772,23 @@ TEST_F(ConfStoresTest, AFundTypedWritesItsRowAloneAndOverwritesNoOtherCopysChang
         boxes.clear();
         bool typed = false;
         bool stayedOpen = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    if (c.other)
-                        other->Execute(QString::fromUtf8(c.other));
-                    showTabOf(*dialog, dialog->fundName(c.fund));
-                    typed = testsupport::typeOver(dialog->fundName(c.fund), QStringLiteral("Fund%1").arg(c.fund + 1));
-                    if (&c == &cases[0])
-                        screenshot(*dialog, "settings-fund-typed-other-copy-named-another");
-                    dialog->okButton()->click();
-                    stayedOpen = dialog->isVisible();
-                    if (stayedOpen)
-                        dialog->reject();
-                }
-        });
-        EXPECT_EQ(settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr), !c.refused);
+        EXPECT_EQ(runSettings(
+                      [&](frmAppSettings& dialog) {
+                          if (c.other)
+                              other->Execute(QString::fromUtf8(c.other));
+                          showTabOf(dialog, dialog.fundName(c.fund));
+                          typed = testsupport::typeOver(
+                              dialog.fundName(c.fund), QStringLiteral("Fund%1").arg(c.fund + 1));
+                          if (&c == &cases[0])
+                              screenshot(dialog, "settings-fund-typed-other-copy-named-another");
+                      },
+                      &stayedOpen),
+            !c.refused);
         EXPECT_TRUE(typed) << "the keys reached the box";
-        EXPECT_EQ(rows().toStdString(), c.expected.toStdString());
+        EXPECT_EQ(rows(), c.expected.toStdString());
         EXPECT_EQ(stayedOpen, c.refused);
         if (c.refused) {
-            EXPECT_EQ(
-                boxes, QStringList { mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272) });
+            EXPECT_EQ(boxes, QStringList { changedRowNotice() });
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
             EXPECT_EQ(conf->m_oBanksCustomNames.value(c.fund).sName, QStringLiteral("Fund%1").arg(c.fund + 1));
@@ -815,11 +816,7 @@ TEST_F(ConfStoresTest, AYearLockedWritesItsMarkAloneAndOverwritesNoOtherCopysCha
             "2019|'0' 2020|'0' 2021|'True' 2022|'True'", true },
     };
     const auto rows = [this] {
-        QStringList result;
-        for (const QVariant& row :
-            column("SELECT PaymentTypeID || '|' || quote(Description) FROM PaymentTypes ORDER BY PaymentTypeID"))
-            result << row.toString();
-        return result.join(QLatin1Char(' ')).toStdString();
+        return rowsLine("SELECT PaymentTypeID || '|' || quote(Description) FROM PaymentTypes ORDER BY PaymentTypeID");
     };
     const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
     for (const auto& c : cases) {
@@ -830,24 +827,17 @@ TEST_F(ConfStoresTest, AYearLockedWritesItsMarkAloneAndOverwritesNoOtherCopysCha
         conf = started();
         boxes.clear();
         bool stayedOpen = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    other->Execute(QString::fromUtf8(c.other));
-                    const QList<QListWidgetItem*> year = dialog->lockedYears()->findItems("2021", Qt::MatchExactly);
-                    ASSERT_EQ(year.size(), 1);
-                    year.front()->setCheckState(Qt::Checked); // confirmed by the default Yes
-                    dialog->okButton()->click();
-                    stayedOpen = dialog->isVisible();
-                    if (stayedOpen)
-                        dialog->reject();
-                }
-        });
-        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+        runSettings(
+            [&](frmAppSettings& dialog) {
+                other->Execute(QString::fromUtf8(c.other));
+                const QList<QListWidgetItem*> year = dialog.lockedYears()->findItems("2021", Qt::MatchExactly);
+                ASSERT_EQ(year.size(), 1);
+                year.front()->setCheckState(Qt::Checked); // confirmed by the default Yes
+            },
+            &stayedOpen);
         EXPECT_EQ(rows(), c.expected);
         EXPECT_EQ(stayedOpen, c.refused);
-        EXPECT_EQ(boxes.contains(mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272)), c.refused)
-            << boxes.join("|").toStdString();
+        EXPECT_EQ(boxes.contains(changedRowNotice()), c.refused) << boxes.join("|").toStdString();
         EXPECT_EQ(conf->m_oLockedYearsCache.Item("2021").toString(), c.refused ? "0" : "1");
     }
 }
@@ -877,51 +867,38 @@ TEST_F(ConfStoresTest, AnEntityWrittenLeavesEveryOtherRowAndOverwritesNoOtherCop
             "1|1|1|'Rent2' 2|3|2|'other kind' 3|NULL|1|'no id'", true },
     };
     const auto rows = [this] {
-        QStringList result;
-        for (const QVariant& row : column("SELECT rowid || '|' || quote(lng1) || '|' || quote(lng2) || '|' || "
-                                          "quote(text1) FROM TableR4 ORDER BY rowid"))
-            result << row.toString();
-        return result.join(QLatin1Char(' ')).toStdString();
+        return rowsLine("SELECT rowid || '|' || quote(lng1) || '|' || quote(lng2) || '|' || "
+                        "quote(text1) FROM TableR4 ORDER BY rowid");
     };
     const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        database->dropTable("TableR4");
-        for (const db::TableDef& table : mdlDB::MainDatabaseTables())
-            if (table.name == QLatin1String("TableR4"))
-                database->createTable(table);
+        recreateTable("TableR4");
         database->Execute("INSERT INTO TableR4 (lng1, lng2, text1) VALUES (1, 1, 'rent'), (3, 2, 'other kind'), "
                           "(NULL, 1, 'no id')");
         conf = started();
         boxes.clear();
         bool stayedOpen = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    other->Execute(QString::fromUtf8(c.other));
-                    showTabOf(*dialog, dialog->entities());
-                    dialog->entityTypes()->setCurrentRow(0);
-                    if (c.rename) {
-                        dialog->entities()->setCurrentRow(0);
-                        dialog->entities()->currentItem()->setSelected(true);
-                        dialog->entityName()->setText("rental");
-                        dialog->entityUpdate()->click();
-                    } else {
-                        dialog->entityName()->setText("donation");
-                        dialog->entityAdd()->click();
-                    }
-                    dialog->okButton()->click();
-                    stayedOpen = dialog->isVisible();
-                    if (stayedOpen)
-                        dialog->reject();
+        runSettings(
+            [&](frmAppSettings& dialog) {
+                other->Execute(QString::fromUtf8(c.other));
+                showTabOf(dialog, dialog.entities());
+                dialog.entityTypes()->setCurrentRow(0);
+                if (c.rename) {
+                    dialog.entities()->setCurrentRow(0);
+                    dialog.entities()->currentItem()->setSelected(true);
+                    dialog.entityName()->setText("rental");
+                    dialog.entityUpdate()->click();
+                } else {
+                    dialog.entityName()->setText("donation");
+                    dialog.entityAdd()->click();
                 }
-        });
-        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+            },
+            &stayedOpen);
         EXPECT_EQ(rows(), c.expected);
         EXPECT_EQ(stayedOpen, c.refused);
         if (c.refused) {
-            EXPECT_EQ(
-                boxes, QStringList { mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272) });
+            EXPECT_EQ(boxes, QStringList { changedRowNotice() });
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
         }
@@ -980,34 +957,28 @@ TEST_F(ConfStoresTest, AListSaveWritesOnlyTheChangedRowsAndOverwritesNoOtherCopy
         boxes.clear();
         QStringList afterOther;
         bool stayedOpen = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    if (c.other)
-                        other->Execute(QString::fromUtf8(c.other));
-                    afterOther = rows(c.table);
-                    const frmAppSettings::ListPage page = c.page(*dialog);
-                    showTabOf(*dialog, page.list);
-                    if (c.act == Add) {
-                        page.add->click();
+        runSettings(
+            [&](frmAppSettings& dialog) {
+                if (c.other)
+                    other->Execute(QString::fromUtf8(c.other));
+                afterOther = rows(c.table);
+                const frmAppSettings::ListPage page = c.page(dialog);
+                showTabOf(dialog, page.list);
+                if (c.act == Add) {
+                    page.add->click();
+                } else {
+                    page.list->setCurrentRow(1);
+                    page.list->currentItem()->setSelected(true);
+                    if (c.act == Remove) {
+                        answers.push_back(mdlGUI::vbYes);
+                        page.remove->click();
                     } else {
-                        page.list->setCurrentRow(1);
-                        page.list->currentItem()->setSelected(true);
-                        if (c.act == Remove) {
-                            answers.push_back(mdlGUI::vbYes);
-                            page.remove->click();
-                        } else {
-                            page.renameBox->setText("renamed");
-                            page.rename->click();
-                        }
+                        page.renameBox->setText("renamed");
+                        page.rename->click();
                     }
-                    dialog->okButton()->click();
-                    stayedOpen = dialog->isVisible();
-                    if (stayedOpen)
-                        dialog->reject();
                 }
-        });
-        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+            },
+            &stayedOpen);
         EXPECT_EQ(stayedOpen, c.refused);
         const QStringList after = rows(c.table);
         QStringList expected = afterOther;
@@ -1018,8 +989,7 @@ TEST_F(ConfStoresTest, AListSaveWritesOnlyTheChangedRowsAndOverwritesNoOtherCopy
                 expected[1] = "2|2|'renamed'";
             EXPECT_TRUE(boxes.isEmpty() || c.act == Remove) << boxes.join("|").toStdString();
         } else {
-            EXPECT_TRUE(boxes.contains(mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272)))
-                << boxes.join("|").toStdString();
+            EXPECT_TRUE(boxes.contains(changedRowNotice())) << boxes.join("|").toStdString();
         }
         EXPECT_EQ(after, expected) << after.join("\n").toStdString();
     }
@@ -1041,36 +1011,29 @@ TEST_F(ConfStoresTest, AListSaveWritesOnlyTheChangedRowsAndOverwritesNoOtherCopy
         boxes.clear();
         QStringList afterOther;
         bool stayedOpen = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
-                    if (rename)
-                        other->Execute("UPDATE Shevet SET Name=? WHERE ShevetID=2", { "10002" + sep + "Other" });
-                    afterOther = honourRows();
-                    const frmAppSettings::ListPage& page = dialog->honours();
-                    showTabOf(*dialog, page.list);
-                    if (rename) {
-                        page.list->setCurrentRow(1);
-                        page.list->currentItem()->setSelected(true);
-                        page.renameBox->setText("renamed");
-                        page.rename->click();
-                    } else {
-                        page.add->click();
-                    }
-                    dialog->okButton()->click();
-                    stayedOpen = dialog->isVisible();
-                    if (stayedOpen)
-                        dialog->reject();
+        runSettings(
+            [&](frmAppSettings& dialog) {
+                if (rename)
+                    other->Execute("UPDATE Shevet SET Name=? WHERE ShevetID=2", { "10002" + sep + "Other" });
+                afterOther = honourRows();
+                const frmAppSettings::ListPage& page = dialog.honours();
+                showTabOf(dialog, page.list);
+                if (rename) {
+                    page.list->setCurrentRow(1);
+                    page.list->currentItem()->setSelected(true);
+                    page.renameBox->setText("renamed");
+                    page.rename->click();
+                } else {
+                    page.add->click();
                 }
-        });
-        settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+            },
+            &stayedOpen);
         EXPECT_EQ(stayedOpen, rename);
         QStringList expected = afterOther;
         if (!rename)
             expected << QStringLiteral("3|'10003<sep>%1'").arg(mdlParashot::GetResString(3119));
         EXPECT_EQ(honourRows(), expected);
-        EXPECT_EQ(boxes.contains(mdlParashot::GetResString(4192) + "\r\n" + mdlParashot::GetResString(4272)), rename)
-            << boxes.join("|").toStdString();
+        EXPECT_EQ(boxes.contains(changedRowNotice()), rename) << boxes.join("|").toStdString();
     }
 }
 
