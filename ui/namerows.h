@@ -13,16 +13,16 @@ namespace mdlGUI {
 
 // Empties the list and fills it with the names in their order, each with its number as its
 // Qt::UserRole data. Its rows are as high as a line of its font and as wide as the widest of the
-// names (measured over the few longest in letters), so that the list still scrolls to the end of
-// every name. ids holds one number a name.
+// names (measured over the few that the sum of their letters' widths gives as the widest), so that
+// the list still scrolls to the end of every name. ids holds one number a name.
 void FillNameRows(QListWidget* list, const QStringList& names, const QList<int>& ids);
 
 // Appends the names in their order in one insertion, with no numbers, widening the rows to the
-// longest of them.
+// widest of them.
 void AppendNameRows(QListWidget* list, const QStringList& names);
 
 // Inserts one name with its number at row (appended when row is past the end or negative), widening
-// the rows when it is among the longest names the list has held.
+// the rows when it is among the widest names the list has held.
 void InsertNameRow(QListWidget* list, int row, const QString& name, int id);
 
 } // namespace mdlGUI

@@ -472,6 +472,44 @@ TEST_F(GroupingTest, TheMembersListOpensTheGroupOfAFamilyHeadAndReloads)
     EXPECT_EQ(list.grid()->rowValue(list.focusedRow(), 0).toInt(), m_head) << "the member is selected again";
 }
 
+// Beside forty members whose names are long in letters but narrow, a member whose name has fewer
+// letters but is wider has a row as wide as the name (so that the list scrolls to its end) in the
+// list of members not in the group: as the window opens, and once the member is returned to the list
+// from the group.
+TEST_F(GroupingTest, AShortWideNameFitsItsRowAmongLongNarrowOnes)
+{
+    const QString narrowFamily(30, QChar(0x05D5)); // vav
+    const QString narrowFirst(30, QChar(0x05D9)); // yod
+    const QString wideFamily(25, QChar(0x05E9)); // shin
+    const QString wideFirst(25, QChar(0x05DD)); // final mem
+    for (int i = 0; i < 40; ++i)
+        addMember({ { "Family", narrowFamily }, { "FirstName", narrowFirst } });
+    const int wide = addMember({ { "Family", wideFamily }, { "FirstName", wideFirst }, { "Gender", true } });
+    addMember({ { "Family", "תם" }, { "FirstName", "דן" } }); // a short name listed last
+    const QString wideName = wideFamily + u' ' + wideFirst;
+    for (const bool returned : { false, true }) {
+        SCOPED_TRACE(returned ? "returned from the group" : "as the window opens");
+        if (returned)
+            members::linkRelative(*gdbMain, m_head, wide);
+        frmGrouping dialog(context());
+        dialog.m_lMemberID = m_head;
+        dialog.show();
+        QListWidget* list = dialog.availableList();
+        const QFontMetrics metrics = list->fontMetrics();
+        ASSERT_GT(metrics.horizontalAdvance(wideName), metrics.horizontalAdvance(narrowFamily + u' ' + narrowFirst))
+            << "the name of fewer letters is the wider";
+        ASSERT_GT(metrics.horizontalAdvance(wideName), list->viewport()->width()) << "the name is wider than the list";
+        if (returned) {
+            choose(dialog.linkedList(), relationText(wideName, 7));
+            dialog.cmdRemove();
+        }
+        QApplication::processEvents();
+        const QList<QListWidgetItem*> found = list->findItems(wideName, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_GE(list->visualItemRect(found.first()).width(), metrics.horizontalAdvance(wideName));
+    }
+}
+
 TEST_F(GroupingTest, TabFollowsTheControlsAsTheyStandRightToLeft)
 {
     frmGrouping dialog(context());

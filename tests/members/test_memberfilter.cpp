@@ -282,6 +282,32 @@ TEST_F(MemberFilterDialogTest, TheNamesListShowsSevenWholeRowsAndEverythingFitsT
     }
 }
 
+// Beside forty members whose names are long in letters but narrow, a member whose name has fewer
+// letters but is wider has a row as wide as the name in the filter's list of members, so that the
+// list scrolls to its end.
+TEST_F(MemberFilterDialogTest, AShortWideNameFitsItsRowAmongLongNarrowOnes)
+{
+    const QString narrow = QString(30, QChar(0x05D5)) + u' ' + QString(30, QChar(0x05D9)); // vav, yod
+    const QString wideFamily(25, QChar(0x05E9)); // shin
+    const QString wideFirst(25, QChar(0x05DD)); // final mem
+    for (int i = 0; i < 40; ++i)
+        addMember({ { "Family", narrow.section(u' ', 0, 0) }, { "FirstName", narrow.section(u' ', 1, 1) } });
+    addMember({ { "Family", wideFamily }, { "FirstName", wideFirst } });
+    addMember({ { "Family", "תם" }, { "FirstName", "דן" } }); // a short name listed last
+    const QString wideName = wideFamily + u' ' + wideFirst;
+    mdlDB::Filter filter;
+    const auto opened = open(filter, false);
+    auto* members = child<QListWidget>(*opened, "lslEventPerPersonal");
+    QApplication::processEvents();
+    const QFontMetrics metrics = members->fontMetrics();
+    ASSERT_GT(metrics.horizontalAdvance(wideName), metrics.horizontalAdvance(narrow))
+        << "the name of fewer letters is the wider";
+    ASSERT_GT(metrics.horizontalAdvance(wideName), members->viewport()->width()) << "the name is wider than the list";
+    const QList<QListWidgetItem*> found = members->findItems(wideName, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_GE(members->visualItemRect(found.first()).width(), metrics.horizontalAdvance(wideName));
+}
+
 // The members list filtered through its filter command and the dialog, read as the user sees it.
 TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
 {

@@ -110,6 +110,42 @@ TEST_F(NameRows, NamesAddedAfterTheFillStandInTheirRowsAndWidenTheRows)
     }
 }
 
+// Beside forty names long in letters but narrow, a name of fewer letters that is wider widens the
+// rows to its width, whether the list is filled with it, it is appended or it is inserted.
+TEST_F(NameRows, AShortWideNameWidensTheRowsPastLongerNarrowOnes)
+{
+    const QString narrow(40, u'i');
+    const QString wide(25, u'W');
+    enum class Given { Filled, Appended, Inserted };
+    for (const Given given : { Given::Filled, Given::Appended, Given::Inserted }) {
+        SCOPED_TRACE(static_cast<int>(given));
+        QListWidget list;
+        list.resize(120, 200);
+        const QStringList narrowNames(40, narrow);
+        const QFontMetrics metrics = list.fontMetrics();
+        ASSERT_GT(metrics.horizontalAdvance(wide), metrics.horizontalAdvance(narrow));
+        switch (given) {
+        case Given::Filled:
+            mdlGUI::FillNameRows(&list, narrowNames + QStringList { wide } + narrowNames, QList<int>(81, 1));
+            break;
+        case Given::Appended:
+            mdlGUI::FillNameRows(&list, narrowNames, QList<int>(40, 1));
+            mdlGUI::AppendNameRows(&list, narrowNames + QStringList { wide } + narrowNames);
+            break;
+        case Given::Inserted:
+            mdlGUI::FillNameRows(&list, narrowNames, QList<int>(40, 1));
+            mdlGUI::InsertNameRow(&list, 3, wide, 2);
+            break;
+        }
+        list.show();
+        QApplication::processEvents();
+        const QList<QListWidgetItem*> found = list.findItems(wide, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_GE(list.visualItemRect(found.first()).width(), metrics.horizontalAdvance(wide));
+        EXPECT_GE(list.sizeHintForColumn(0), metrics.horizontalAdvance(wide));
+    }
+}
+
 // A list whose owner gave it a delegate of its own keeps it.
 TEST_F(NameRows, AListKeepsItsOwnersDelegate)
 {
