@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QListWidget;
+class QListView;
 class QPushButton;
 namespace db {
 class Database;
@@ -18,7 +18,8 @@ public:
 
     bool IsChanged = false; // a receipt was cancelled
 
-    QListWidget* lstIDS;
+    // The number of every printed row not cancelled, one a row (its Qt::DisplayRole text).
+    QListView* lstIDS;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 

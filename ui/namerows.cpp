@@ -159,7 +159,7 @@ private:
 
 // The list's rows of one size, and the delegate that widens them; none where the list's owner gave it a
 // delegate of its own, which then sizes the rows.
-NameRowsDelegate* nameRows(QListWidget* list)
+NameRowsDelegate* nameRows(QListView* list)
 {
     list->setUniformItemSizes(true);
     QAbstractItemDelegate* current = list->itemDelegate();
@@ -192,6 +192,12 @@ void AppendNameRows(QListWidget* list, const QStringList& names)
     if (NameRowsDelegate* rows = nameRows(list))
         rows->addNames(names, list->font());
     list->addItems(names);
+}
+
+void WidenNameRows(QListView* list, const QStringList& names)
+{
+    if (NameRowsDelegate* rows = nameRows(list))
+        rows->addNames(names, list->font());
 }
 
 void InsertNameRow(QListWidget* list, int row, const QString& name, int id)

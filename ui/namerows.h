@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QListView;
 class QListWidget;
 
 // Long lists of names (the members of a synagogue, tens of thousands) in a QListWidget: every row is
@@ -24,5 +25,10 @@ void AppendNameRows(QListWidget* list, const QStringList& names);
 // Inserts one name with its number at row (appended when row is past the end or negative), widening
 // the rows when it is among the widest names the list has held.
 void InsertNameRow(QListWidget* list, int row, const QString& name, int id);
+
+// A list view over a model of its own whose rows are one line of text each: its rows take one size,
+// widened to the widest of these names and of those given before (the texts of its rows, or those
+// that stand for them).
+void WidenNameRows(QListView* list, const QStringList& names);
 
 } // namespace mdlGUI

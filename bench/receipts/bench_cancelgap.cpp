@@ -4,9 +4,11 @@
 // painted, and the resident memory the open dialog holds. Beside it, in the same run: the opening as
 // it was made before (every row read at once into a snapshot with its member's name, the numbers
 // then put in the list in one insertion, no window events meanwhile), and the baseline, the same
-// numbers read by plain SQLite. Each time is the median of several runs.
+// numbers read by plain SQLite. Each time is the median of several runs. With --dialog-alone the
+// dialog alone is opened, its runs beside the plain read: the peak resident memory of the process
+// (/usr/bin/time -v) is then the dialog's.
 //
-//   bench_cancelgap [runs] [--members=N] [folder]
+//   bench_cancelgap [runs] [--members=N] [--dialog-alone] [folder]
 //   (folder: an installation folder whose db/ holds a synagogue, used as it is; else a synagogue of
 //   N members, 5,000 unless given, made in scratch)
 
@@ -24,6 +26,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QHash>
+#include <QListView>
 #include <QListWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -180,6 +183,17 @@ int main(int argc, char** argv)
     bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     int runs = 3;
+    // --dialog-alone is taken out before the shared opening reads the rest.
+    bool dialogAlone = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--dialog-alone") != 0)
+            continue;
+        dialogAlone = true;
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
     const QString folder = bench::openProgramOnSynagogue(argc, argv, &runs);
     sqlite3* plain = nullptr;
     if (sqlite3_open_v2(QDir(folder).filePath(QStringLiteral("db/info1.tmr")).toUtf8().constData(), &plain,
@@ -195,11 +209,35 @@ int main(int argc, char** argv)
 
     std::vector<double> shownNow, frozenNow, mbNow, shownBefore, frozenBefore, mbBefore, base;
     size_t rows = 0;
+    if (dialogAlone) {
+        for (int r = 0; r < runs; ++r) {
+            const Opening now = open([&] { return new frmCancelReceipt(*gdbMain, &owner); },
+                [](QDialog* d) { return static_cast<frmCancelReceipt*>(d)->lstIDS->model()->rowCount(); });
+            base.push_back(baseline(plain, &rows));
+            if (now.rows != int(rows))
+                fail("the dialog listed other rows than the baseline read");
+            shownNow.push_back(now.shown);
+            frozenNow.push_back(now.frozen);
+            mbNow.push_back(now.megabytes);
+            std::printf(
+                "run %d: shown %.3f s, no events %.3f s, wait dialog painted at %.3f s, +%.0f MB; plain %.3f s\n",
+                r + 1, now.shown, now.frozen, now.waitPainted, now.megabytes, base.back());
+            std::fflush(stdout);
+        }
+        std::printf("\n%-28s %9s %9s %12s %9s %9s\n", "cancel dialog alone (median)", "rows", "shown s", "no events s",
+            "MB held", "plain s");
+        std::printf("%-28s %9zu %9.3f %12.3f %9.0f %9.3f\n", "now (in steps)", rows, median(shownNow),
+            median(frozenNow), median(mbNow), median(base));
+        std::printf("first opening: +%.0f MB\n", mbNow.front());
+        sqlite3_close(plain);
+        mdlDB::CloseMainDatabase();
+        return 0;
+    }
     for (int r = 0; r < runs; ++r) {
         const Opening before = open([&] { return new FormerDialog(); },
             [](QDialog* d) { return static_cast<FormerDialog*>(d)->list->count(); });
         const Opening now = open([&] { return new frmCancelReceipt(*gdbMain, &owner); },
-            [](QDialog* d) { return static_cast<frmCancelReceipt*>(d)->lstIDS->count(); });
+            [](QDialog* d) { return static_cast<frmCancelReceipt*>(d)->lstIDS->model()->rowCount(); });
         base.push_back(baseline(plain, &rows));
         if (before.rows != int(rows) || now.rows != int(rows))
             fail("a dialog listed other rows than the baseline read");

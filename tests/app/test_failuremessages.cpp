@@ -344,8 +344,8 @@ TEST_F(FailureMessagesTest, EveryWindowTellsAFailedActionInHebrewWithItsCause)
             [](FailureMessagesTest&) {
                 frmCancelReceipt cancel(*gdbMain);
                 whileRunning(cancel, [&] {
-                    ASSERT_GT(cancel.lstIDS->count(), 0);
-                    cancel.lstIDS->setCurrentRow(0);
+                    ASSERT_GT(cancel.lstIDS->model()->rowCount(), 0);
+                    cancel.lstIDS->setCurrentIndex(cancel.lstIDS->model()->index(0, 0));
                     refuseWrites();
                     QTest::mouseClick(cancel.OKButton, Qt::LeftButton);
                 });

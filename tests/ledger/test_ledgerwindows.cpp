@@ -38,6 +38,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPageSize>
@@ -1177,12 +1178,13 @@ TEST_F(LedgerWindowsTest, TheFundsDialogTransfersAndTheCancelDialogCancels)
     addMoney(dan, TransactionType::MemPayment, 40, QDateTime(QDate(2024, 3, 1), QTime()), false, 0,
         QStringLiteral("000000008"));
     frmCancelReceipt cancel(*gdbMain);
-    ASSERT_EQ(cancel.lstIDS->count(), 2);
-    EXPECT_EQ(cancel.lstIDS->item(0)->text(), QStringLiteral("000000007"));
-    EXPECT_EQ(cancel.lstIDS->item(1)->text(), QStringLiteral("000000008"));
+    const QAbstractItemModel& numbers = *cancel.lstIDS->model();
+    ASSERT_EQ(numbers.rowCount(), 2);
+    EXPECT_EQ(numbers.index(0, 0).data().toString(), QStringLiteral("000000007"));
+    EXPECT_EQ(numbers.index(1, 0).data().toString(), QStringLiteral("000000008"));
     QTest::mouseClick(cancel.OKButton, Qt::LeftButton); // nothing chosen: nothing happens
     EXPECT_FALSE(cancel.IsChanged);
-    cancel.lstIDS->setCurrentRow(0);
+    cancel.lstIDS->setCurrentIndex(numbers.index(0, 0));
     m_boxes.unscripted = mdlGUI::vbYes;
     QTest::mouseClick(cancel.OKButton, Qt::LeftButton);
     EXPECT_TRUE(cancel.IsChanged);
@@ -1213,10 +1215,10 @@ TEST_F(LedgerWindowsTest, TheCancelDialogListsEveryPrintedRowAndCancelsAReceiptB
     gdbMain->Execute(
         QStringLiteral("Update Accountancy set MemberName=? where MemberID=?"), { QStringLiteral("רות לוי"), ruth });
 
-    const auto listed = [](const QListWidget& list) {
+    const auto listed = [](const QListView& list) {
         QStringList numbers;
-        for (int row = 0; row < list.count(); ++row)
-            numbers << list.item(row)->text();
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            numbers << list.model()->index(row, 0).data().toString();
         return numbers;
     };
     const auto stored = [] {
@@ -1232,9 +1234,10 @@ TEST_F(LedgerWindowsTest, TheCancelDialogListsEveryPrintedRowAndCancelsAReceiptB
     bool opened = false;
     QTimer::singleShot(0, [&] {
         opened = QApplication::activeModalWidget() == &cancel;
-        const QList<QListWidgetItem*> found = cancel.lstIDS->findItems(QStringLiteral("000000012"), Qt::MatchExactly);
+        const QModelIndexList found = cancel.lstIDS->model()->match(
+            cancel.lstIDS->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("000000012"), -1, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 2);
-        cancel.lstIDS->setCurrentItem(found.back());
+        cancel.lstIDS->setCurrentIndex(found.back());
         m_boxes.prompts.clear();
         m_boxes.unscripted = mdlGUI::vbYes;
         QTest::mouseClick(cancel.OKButton, Qt::LeftButton);
@@ -1253,8 +1256,48 @@ TEST_F(LedgerWindowsTest, TheCancelDialogListsEveryPrintedRowAndCancelsAReceiptB
 
     frmCancelReceipt again(*gdbMain);
     EXPECT_EQ(listed(*again.lstIDS), stored());
-    EXPECT_EQ(again.lstIDS->count(), 2);
+    EXPECT_EQ(again.lstIDS->model()->rowCount(), 2);
     EXPECT_FALSE(listed(*again.lstIDS).contains(QStringLiteral("000000012")));
+}
+
+// The cancelling dialog lists each number as it is stored, the nine digits of a number of the program's
+// and the text of any other (a number of fewer or more digits, or with letters, from a former
+// program); a number typed on the list chooses it, and its receipt is cancelled.
+TEST_F(LedgerWindowsTest, TheCancelDialogShowsEveryStoredNumberAsStoredAndChoosesOneTyped)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    const QStringList numbers { QStringLiteral("000000000"), QStringLiteral("17"), QStringLiteral("000000020"),
+        QStringLiteral("A-000000005"), QStringLiteral("1000000000"), QStringLiteral("00000002X"),
+        QStringLiteral("999999999") };
+    QList<int> rows;
+    for (const QString& number : numbers)
+        rows << addMoney(dan, TransactionType::MemPayment, 10, QDateTime(QDate(2024, 2, 1), QTime()), false, 0, number);
+    QStringList stored;
+    for (const auto& [number, name] : cancellableReceipts(*gdbMain))
+        stored << number;
+    ASSERT_EQ(stored.size(), numbers.size());
+
+    frmCancelReceipt cancel(*gdbMain);
+    QStringList listed;
+    for (int row = 0; row < cancel.lstIDS->model()->rowCount(); ++row)
+        listed << cancel.lstIDS->model()->index(row, 0).data().toString();
+    EXPECT_EQ(listed, stored);
+    QString chosen;
+    QTimer::singleShot(0, [&] {
+        cancel.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), cancel.lstIDS) << "the keys reach the list";
+        QTest::keyClicks(cancel.lstIDS, QStringLiteral("17"));
+        chosen = cancel.lstIDS->currentIndex().data().toString();
+        m_boxes.unscripted = mdlGUI::vbYes;
+        QTest::mouseClick(cancel.OKButton, Qt::LeftButton);
+        if (cancel.isVisible())
+            cancel.reject();
+    });
+    EXPECT_EQ(cancel.exec(), QDialog::Accepted);
+    EXPECT_EQ(chosen, QStringLiteral("17"));
+    for (int i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(field(rows[i], "IsDeleted"), numbers[i] == QLatin1String("17")) << numbers[i].toStdString();
 }
 
 // The right-to-left dialogs' date boxes show the user's short date in numbers, left to right: the
