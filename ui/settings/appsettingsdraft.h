@@ -44,8 +44,8 @@ struct AppSettingsDraft
 
 // The most roles and the most mailing lists.
 constexpr int kMaxFlagEntries = 30;
-// The longest name of a custom honour, role or mailing list: the size of the text columns that hold
-// them (an honour's name is also copied into the honour records' 50-character column).
+// The longest name of a custom honour, role, mailing list or money sub-type: the size of the text
+// columns that hold them (an honour's name is also copied into the honour records' 50-character column).
 constexpr int kMaxListNameLength = 50;
 
 // Whether the maximum amount may be stored: empty (the default applies) or a number not below 0.

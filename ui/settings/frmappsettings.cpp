@@ -358,6 +358,7 @@ void frmAppSettings::setCaptions()
     m_frameDBLocation->setTitle(text(3145));
     m_cmdReset->setText(text(1930));
     m_lblDBNote->setText(text(3144));
+    mdlGUI::LimitToColumn(m_txtEntityName, kMaxListNameLength, text(3183));
     m_btnEntityAdd->setText(text(453));
     m_btnEntityRemove->setText(text(1957));
     m_btnEntityUpdate->setText(text(3067));

@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/win/module.h"
 #include "tests/ui/screenshot.h"
+#include "ui/fieldlimit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -390,6 +392,25 @@ TEST_F(FrmAppSettingsTest, ListNameBoxesTakeNoMoreThanTheirColumn)
     dialog->honours().renameBox->setText(QString(80, QChar(0x05D0)));
     dialog->honours().rename->click();
     EXPECT_EQ(dialog->draft().honours[0].name.size(), kMaxListNameLength);
+}
+
+// The name box of the money sub-types takes no more than the column that holds the name (TableR4's
+// text1): a key typed into the full box is refused with the message naming the field and the size, as
+// the other list boxes do, and the name added or renamed is what the box holds.
+TEST_F(FrmAppSettingsTest, TheMoneySubTypeNameBoxTakesNoMoreThanItsColumn)
+{
+    auto dialog = open();
+    dialog->findChild<QTabWidget*>()->setCurrentIndex(6);
+    QLineEdit* box = dialog->entityName();
+    EXPECT_EQ(box->maxLength(), kMaxListNameLength);
+    box->clear();
+    box->setFocus();
+    typeInto(box, QString(kMaxListNameLength + 3, QChar(0x05D0)));
+    QApplication::processEvents();
+    EXPECT_EQ(box->text().size(), kMaxListNameLength);
+    EXPECT_EQ(boxes, QStringList { mdlGUI::ColumnLimitText(mdlParashot::GetResString(3183), kMaxListNameLength) });
+    dialog->entityAdd()->click();
+    EXPECT_EQ(dialog->draft().entities.last().name, QString(kMaxListNameLength, QChar(0x05D0)));
 }
 
 TEST_F(FrmAppSettingsTest, DatabasePathIsCheckedBeforeItIsTaken)
