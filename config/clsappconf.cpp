@@ -36,6 +36,15 @@ const QString kTblSelectedDefaults = QStringLiteral("TblSelectedColDefaults");
 // A stored column choice that is no list of column numbers: shown as the defaults, told.
 constexpr int kUnreadColumnChoice = 4761;
 constexpr int kUnreadReportColumnChoice = 4802;
+// A stored column choice longer than the settings file reads back whole: the default columns are shown.
+constexpr int kCutColumnChoice = 4932;
+// A default column list of the installation with items that are no column numbers: those are left out.
+constexpr int kUnreadDefaultColumns = 4930;
+constexpr const char* kUnreadDefaultColumnsEnglish
+    = "%%%2 %%%1 = %%%3 is no list of column numbers; the default columns are its items that are column "
+      "numbers, and the stored setting stays as it is";
+// How much of a label sheet value longer than the file reads back whole its notices show.
+constexpr int kShownBeginning = 40;
 // The keys of the candidate counts of the turn groups 0-3.
 constexpr const char* kCandidateCountKeys[] = { "CohanimNum", "LeviimNum", "RMIsraelimNum", "IsraelimNum" };
 
@@ -141,6 +150,11 @@ QString clsAppConf::iniText(const QString& section, const QString& key) const
     return value;
 }
 
+std::optional<QString> clsAppConf::judgedText(const QString& section, const QString& key) const
+{
+    return m_iniFile.judgedValue(section, key);
+}
+
 void clsAppConf::storeSettings(
     const QString& section, std::initializer_list<std::pair<QString, QString>> values, const char* what)
 {
@@ -152,21 +166,35 @@ int clsAppConf::iniNumber(numericsettings::NumericSettingIndex setting, bool* re
     const numericsettings::NumericSetting& row = numericsettings::kNumericSettingTable[setting];
     const QString section = QString::fromLatin1(row.section);
     const QString key = QString::fromLatin1(row.key);
-    const QString text = iniText(section, key);
+    const std::optional<QString> text = judgedText(section, key);
     QString notice;
-    const int value = numericsettings::numericSettingValue(setting, text, &notice);
+    const int value = text ? numericsettings::numericSettingValue(setting, *text, &notice)
+                           : numericsettings::cutSettingValue(setting, &notice);
     if (refused)
         *refused = !notice.isEmpty();
     if (!notice.isEmpty()) {
-        logMalformed(section, key, text, QString::number(value));
+        logMalformed(
+            section, key, text ? *text : QStringLiteral("(a value longer than it reads back)"), QString::number(value));
         m_settingNotices.append(mdlGUI::UserText::composed(notice));
     }
     return value;
 }
 
-ColumnList clsAppConf::iniColumnList(const QString& section, const QString& key) const
+std::optional<ColumnList> clsAppConf::iniColumnList(const QString& section, const QString& key)
 {
-    return ColumnList::fromText(iniText(section, key));
+    if (const std::optional<QString> text = judgedText(section, key))
+        return ColumnList::fromText(*text);
+    logMalformed(
+        section, key, QStringLiteral("(a value longer than it reads back)"), QStringLiteral("the default columns"));
+    QString told = mdlParashot::GetResString(kCutColumnChoice);
+    if (told.isEmpty())
+        told = QStringLiteral("%%%2 %%%1 is longer than %%%3 characters, which the settings file reads back whole; "
+                              "the default columns are shown and the stored setting stays as it is");
+    const QString subjects[] = { key, section, QString::number(IniFileWrapper::kLongestValue) };
+    for (int n = 1; n <= 3; ++n)
+        told = mdlGUI::FillSubject(told, subjects[n - 1], n);
+    m_settingNotices.append(mdlGUI::UserText::composed(told));
+    return std::nullopt;
 }
 
 // --- Grid column choices ---
@@ -189,21 +217,27 @@ void clsAppConf::LoadTblColumnsSel()
     for (const Grid& grid : grids) {
         const QString shownKey = QString::fromLatin1(grid.keys.shown);
         const QString hiddenKey = QString::fromLatin1(grid.keys.hidden);
-        // The defaults come with the installation; an item that is no column index is dropped.
+        // The defaults come with the installation. A list with an item that is no column index is told,
+        // once, and shown without the item; the stored text stays as it is.
         auto defaultList = [&](const QString& key) {
-            ColumnList list = iniColumnList(kTblSelectedDefaults, key);
-            for (const QString& bad : unknownItems(list, nullptr)) {
-                logMalformed(kTblSelectedDefaults, key, list.toText(),
-                    QStringLiteral("the list without '") + bad + QStringLiteral("'"));
+            ColumnList list = iniColumnList(kTblSelectedDefaults, key).value_or(ColumnList());
+            const QStringList unknown = unknownItems(list, nullptr);
+            if (!unknown.isEmpty())
+                tellUnreadColumnChoice(kTblSelectedDefaults, key, kUnreadDefaultColumns, kUnreadDefaultColumnsEnglish);
+            for (const QString& bad : unknown)
                 list.remove(bad);
-            }
             return list;
         };
-        *grid.defaults = defaultList(shownKey);
-        *grid.shown = iniColumnList(kTblSelected, shownKey);
-        *grid.hidden = iniColumnList(kTblSelected, hiddenKey);
+        const ColumnList shownDefaults = defaultList(shownKey);
+        const ColumnList hiddenDefaults = defaultList(hiddenKey);
+        *grid.defaults = shownDefaults;
+        const std::optional<ColumnList> shown = iniColumnList(kTblSelected, shownKey);
+        const std::optional<ColumnList> hidden = iniColumnList(kTblSelected, hiddenKey);
+        *grid.shown = shown.value_or(ColumnList());
+        *grid.hidden = hidden.value_or(ColumnList());
 
-        bool useDefaults = grid.shown->isEmpty();
+        // A choice longer than the file reads back whole was told: the defaults are shown.
+        bool useDefaults = grid.shown->isEmpty() || !shown || !hidden;
         for (const auto& [key, list] : { std::pair { shownKey, grid.shown }, std::pair { hiddenKey, grid.hidden } }) {
             if (!useDefaults && !unknownItems(*list, nullptr).isEmpty()) {
                 // The stored choice stays in the file until the user chooses the columns.
@@ -213,8 +247,8 @@ void clsAppConf::LoadTblColumnsSel()
             }
         }
         if (useDefaults) {
-            *grid.shown = defaultList(shownKey);
-            *grid.hidden = defaultList(hiddenKey);
+            *grid.shown = shownDefaults;
+            *grid.hidden = hiddenDefaults;
         }
     }
 }
@@ -271,16 +305,18 @@ void clsAppConf::LoadRepColumnsSelDefaults()
             m_repDefaultColumns[type] = shared;
             continue;
         }
-        auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelectedDefaults, key));
+        auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelectedDefaults, key).value_or(ColumnList()));
         // An installation whose INI has no list for the type (one made before the type was added)
         // shows the catalog's default columns.
         if (list->isEmpty())
             *list = ColumnList::fromText(QString::fromLatin1(reportcatalog::reportTypeRow(type).defaultColumns));
-        for (const QString& bad : unknownItems(*list, nullptr)) {
-            logMalformed(kRepSelectedDefaults, key, list->toText(),
-                QStringLiteral("the list without '") + bad + QStringLiteral("'"));
+        // A list with an item that is no column of the report is told, as the user's list is, and used
+        // without the item; the stored text stays as it is.
+        const QStringList unknown = unknownItems(*list, &reportcatalog::reportColumns(type));
+        if (!unknown.isEmpty())
+            tellUnreadColumnChoice(kRepSelectedDefaults, key, kUnreadDefaultColumns, kUnreadDefaultColumnsEnglish);
+        for (const QString& bad : unknown)
             list->remove(bad);
-        }
         m_repDefaultColumns[type] = list;
         byKey.insert(key, list);
     }
@@ -298,7 +334,7 @@ void clsAppConf::LoadRepColumnsSel()
             m_repUserColumns[type] = shared;
             continue;
         }
-        auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelected, key));
+        auto list = std::make_shared<ColumnList>(iniColumnList(kRepSelected, key).value_or(ColumnList()));
         if (!list->isEmpty() && !unknownItems(*list, &reportcatalog::reportColumns(type)).isEmpty()) {
             // The wizard shows the default columns; its next run of the type writes the columns chosen.
             tellUnreadColumnChoice(kRepSelected, key, kUnreadReportColumnChoice,
@@ -350,9 +386,7 @@ QString clsAppConf::ReportFooter() const
 
 int clsAppConf::ReportPaperSize() const
 {
-    return m_reportPaperSize ? *m_reportPaperSize
-                             : numericsettings::numericSettingValue(
-                                 numericsettings::kPageSize, iniText(kCustomization, QStringLiteral("PageSize")));
+    return m_reportPaperSize ? *m_reportPaperSize : settingNumber(numericsettings::kPageSize);
 }
 
 void clsAppConf::SaveReportPageSettings(const QString& footer, int paperSize)
@@ -365,6 +399,13 @@ void clsAppConf::SaveReportPageSettings(const QString& footer, int paperSize)
 }
 
 QString clsAppConf::ReceiptsChoice(const QString& key) const { return iniText(kCustomization, key); }
+
+int clsAppConf::settingNumber(numericsettings::NumericSettingIndex setting) const
+{
+    const numericsettings::NumericSetting& row = numericsettings::kNumericSettingTable[setting];
+    const std::optional<QString> text = judgedText(QString::fromLatin1(row.section), QString::fromLatin1(row.key));
+    return text ? numericsettings::numericSettingValue(setting, *text) : numericsettings::cutSettingValue(setting);
+}
 
 void clsAppConf::SaveReceiptsChoices(const QList<std::pair<QString, QString>>& choices)
 {
@@ -541,9 +582,10 @@ void clsAppConf::SaveYearlyPortionsOptions()
 void clsAppConf::InitializeCurrencySettings()
 {
     m_sCurrencySign = iniText(kCurrency, QStringLiteral("Sign"));
-    m_sMaxAmount = iniText(kCurrency, QStringLiteral("MaxAmount"));
-    m_sSignPosition = iniText(kCurrency, QStringLiteral("SignPosition"));
-    // The texts are kept as read and converted at each use; one outside its range is told once here.
+    // The texts are kept as read and converted at each use; one outside its range, or longer than the file
+    // reads back whole (kept as none, its default), is told once here.
+    m_sMaxAmount = judgedText(kCurrency, QStringLiteral("MaxAmount")).value_or(QString());
+    m_sSignPosition = judgedText(kCurrency, QStringLiteral("SignPosition")).value_or(QString());
     iniNumber(numericsettings::kMaxAmount);
     iniNumber(numericsettings::kSignPosition);
 }
@@ -560,8 +602,14 @@ int clsAppConf::CurrencySignPos() const
 
 void clsAppConf::ReInitializeStickersReportSettings()
 {
-    for (int setting = 0; setting < labelsheet::kLabelSheetSettings; ++setting)
-        m_labelSheet[setting] = iniText(kCustomization, labelsheet::labelSheetKey(setting));
+    for (int setting = 0; setting < labelsheet::kLabelSheetSettings; ++setting) {
+        const QString key = labelsheet::labelSheetKey(setting);
+        // A value longer than the file reads back whole is held as its beginning and an ellipsis, which no
+        // number holds: the sheet's readers tell it and use the default, and the file keeps it until the
+        // user changes the setting.
+        const std::optional<QString> text = judgedText(kCustomization, key);
+        m_labelSheet[setting] = text ? *text : iniText(kCustomization, key).left(kShownBeginning) + QChar(0x2026);
+    }
     m_sStickRepHorDist = iniText(kCustomization, QStringLiteral("StickRepWidth"));
 }
 

@@ -214,7 +214,8 @@ public:
     // Writes only the given label sheet settings (by labelsheet index) to the INI file, the others left
     // as the file holds them; throws FileError when they cannot be written.
     void SaveLabelSheetSettings(const QList<int>& settings);
-    // The label sheet's settings as stored texts (labelsheet::LabelSheetSettingIndex), kept for the run.
+    // The label sheet's settings as stored texts (labelsheet::LabelSheetSettingIndex), kept for the run; a
+    // value longer than the file reads back whole as its beginning and an ellipsis, which is no number.
     const labelsheet::LabelSheetTexts& labelSheet() const { return m_labelSheet; }
     QString labelSheetText(labelsheet::LabelSheetSettingIndex setting) const { return m_labelSheet[setting]; }
 
@@ -281,6 +282,9 @@ public:
     // A choice of the receipts dialog kept for its next opening (titles, size, half page: keys of
     // section ReportCustomization), as the INI file holds it now; empty when missing.
     QString ReceiptsChoice(const QString& key) const;
+    // A number of the settings file as it holds it now, judged by its range (config/numericsettings.h):
+    // its default when it is missing or refused. Nothing is told: start-up told a refused value.
+    int settingNumber(numericsettings::NumericSettingIndex setting) const;
     // Writes the receipts dialog's choices (key, value); throws FileError when they cannot be written.
     void SaveReceiptsChoices(const QList<std::pair<QString, QString>>& choices);
     // Writes the shown and hidden columns of a list grid: 0 members, 1 accountancy, 2 honours, 3 seats.
@@ -310,6 +314,9 @@ private:
     void rewriteIdNameTable(const QString& table, const IdNameDictionary& source);
 
     QString iniText(const QString& section, const QString& key) const;
+    // A value the program judges (a number, a flag, a column list): none when it is longer than the
+    // settings file reads back whole (IniFileWrapper::judgedValue).
+    std::optional<QString> judgedText(const QString& section, const QString& key) const;
     // Writes the keys of a section in turn; throws the FileError of the INI file, naming what was
     // written, at the first key that cannot be written.
     void storeSettings(
@@ -318,7 +325,9 @@ private:
     // missing, malformed or out of its range. The last two are logged and kept for the user (notices).
     // refused, when given, is set when the stored text was told.
     int iniNumber(numericsettings::NumericSettingIndex setting, bool* refused = nullptr);
-    ColumnList iniColumnList(const QString& section, const QString& key) const;
+    // A stored column list; none, told (the default columns are shown), when it is longer than the
+    // settings file reads back whole.
+    std::optional<ColumnList> iniColumnList(const QString& section, const QString& key);
     // Logs and keeps for the user the notice of a stored column choice that cannot be read (UI text
     // textId, or the English words without the language library, naming the key, its section and what
     // it holds).

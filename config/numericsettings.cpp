@@ -17,6 +17,7 @@ constexpr int kRange = 4623;
 constexpr int kChoiceOfTwo = 4624;
 constexpr int kRefusedPlacement = 4629;
 constexpr int kYesNo = 4800;
+constexpr int kCutSetting = 4931;
 
 // The stored text as the program reads a number, rounded to a whole one; none when it is no number or
 // too large for one.
@@ -48,6 +49,23 @@ QString told(int textId, const QStringList& subjects, const char* english, int r
     return text;
 }
 
+// The range of a setting as its notices word it.
+QString rangeText(const NumericSetting& setting)
+{
+    const QString minimum = QString::number(setting.minimum);
+    const QString maximum = QString::number(setting.maximum);
+    return setting.yesNo   ? told(kYesNo, { minimum, maximum }, "True, False or %%%1 .. %%%2")
+        : setting.endsOnly ? told(kChoiceOfTwo, { minimum, maximum }, "%%%1 or %%%2")
+                           : told(kRange, { minimum, maximum }, "%%%1 .. %%%2");
+}
+
+// The value a setting takes when its stored text is refused, as its notices word it.
+QString fallbackText(const NumericSetting& setting)
+{
+    return setting.yesNo ? (setting.fallback ? QStringLiteral("True") : QStringLiteral("False"))
+                         : QString::number(setting.fallback);
+}
+
 } // namespace
 
 int numericSettingValue(NumericSettingIndex index, const QString& text, QString* notice, const QString& what)
@@ -66,15 +84,10 @@ int numericSettingValue(NumericSettingIndex index, const QString& text, QString*
         return *value;
     }
     if (notice) {
-        const QString minimum = QString::number(setting.minimum);
-        const QString maximum = QString::number(setting.maximum);
-        const QString range = setting.yesNo ? told(kYesNo, { minimum, maximum }, "True, False or %%%1 .. %%%2")
-            : setting.endsOnly              ? told(kChoiceOfTwo, { minimum, maximum }, "%%%1 or %%%2")
-                                            : told(kRange, { minimum, maximum }, "%%%1 .. %%%2");
+        const QString range = rangeText(setting);
         const QString key = QString::fromLatin1(setting.key);
         const QString section = QString::fromLatin1(setting.section);
-        const QString fallback = setting.yesNo ? (setting.fallback ? QStringLiteral("True") : QStringLiteral("False"))
-                                               : QString::number(setting.fallback);
+        const QString fallback = fallbackText(setting);
         if (setting.inUserRegistry)
             *notice = told(kRefusedPlacement, { key, text, range },
                 "%%%1 = %%%2 is not %%%3; the window takes its own place and size", 3, 2);
@@ -84,6 +97,18 @@ int numericSettingValue(NumericSettingIndex index, const QString& text, QString*
                                          : told(kRefusedSetting, { key, section, text, range, fallback },
                                              "[%%%2] %%%1 = %%%3 is not %%%4; %%%5 is used", 4, 3);
     }
+    return setting.fallback;
+}
+
+int cutSettingValue(NumericSettingIndex index, QString* notice)
+{
+    const NumericSetting& setting = kNumericSettingTable[index];
+    if (notice)
+        *notice = told(kCutSetting,
+            { QString::fromLatin1(setting.key), QString::fromLatin1(setting.section),
+                QString::number(IniFileWrapper::kLongestValue), rangeText(setting), fallbackText(setting) },
+            "[%%%2] %%%1 is longer than %%%3 characters, which the settings file reads back whole (%%%4); %%%5 is used",
+            4);
     return setting.fallback;
 }
 

@@ -130,6 +130,12 @@ inline constexpr std::array<NumericSetting, kNumericSettings> kNumericSettingTab
 int numericSettingValue(
     NumericSettingIndex setting, const QString& text, QString* notice = nullptr, const QString& what = QString());
 
+// The value taken for a setting of the settings file whose stored text is longer than a read gives back
+// whole (IniFileWrapper::kLongestValue), so that its beginning alone could pass for a value of the range:
+// the setting's fallback. notice receives the user's notice (UI text 4931) naming the setting, its
+// section, that length, its range and the value used.
+int cutSettingValue(NumericSettingIndex setting, QString* notice = nullptr);
+
 // The main window's place and size in twips as read (by key) from the user's registry file, each with
 // its range: none when a value is missing or refused, and the window takes its own place and size.
 // notices receives the notice of each refused value (UI text 4629, naming the setting, what it holds

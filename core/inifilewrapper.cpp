@@ -143,6 +143,18 @@ bool IniFileWrapper::isValueCut(const QString& a_sSectionName, const QString& a_
         > kLongestValue;
 }
 
+std::optional<QString> IniFileWrapper::judgedValue(const QString& a_sSectionName, const QString& a_sFieldName)
+{
+    if (!isUsable())
+        return QString();
+    // One character more than a read gives back tells a longer value.
+    QString value = platform::win::GetPrivateProfileString(
+        a_sSectionName, a_sFieldName, QString(), kReadBufferSize + 1, m_sFilePath);
+    if (value.size() > kLongestValue)
+        return std::nullopt;
+    return value;
+}
+
 bool IniFileWrapper::bSetValue(const QString& a_sSectionName, const QString& a_sFieldName, const QString& a_sNewValue)
 {
     if (!isUsable())

@@ -57,6 +57,10 @@ public:
     // True when the key's value is longer than a read gives back (kLongestValue), so that what
     // bGetValue reads is only its beginning.
     bool isValueCut(const QString& a_sSectionName, const QString& a_sFieldName);
+    // The key's value for a reader that judges it (a number, a Yes/No flag, a column list, a path): what
+    // bGetValue reads, or none when the value is longer than a read gives back (isValueCut), since its
+    // beginning alone could pass for another value ("1" of a longer text that is no number).
+    std::optional<QString> judgedValue(const QString& a_sSectionName, const QString& a_sFieldName);
     // Writes the value in single quotes, creating the section and the key as needed. A write that fails
     // returns false and is logged.
     bool bSetValue(const QString& a_sSectionName, const QString& a_sFieldName, const QString& a_sNewValue);

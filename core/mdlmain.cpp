@@ -54,6 +54,9 @@ bool& refusedAsSecondCopy()
     return refused;
 }
 
+// A LogFile setting longer than the settings file reads back whole (text 4933, naming the limit as %%%2).
+constexpr int kLogFileCut = 4933;
+
 // The LogFile setting refused before the first line, and why (path "" when none was refused).
 struct RefusedLogFile
 {
@@ -116,7 +119,9 @@ QString installationValue(const QString& key, const QString& defaultValue)
 // configuration tells at start, naming the setting, its values and the default).
 bool installationFlag(const QString& key, bool defaultValue)
 {
-    return yesNoSetting(installationValue(key, QString())).value_or(defaultValue);
+    // A value longer than the file reads back whole is judged by none of its beginning.
+    const std::optional<QString> value = g_oIniFile.judgedValue(kInstallationSection, key);
+    return value ? yesNoSetting(*value).value_or(defaultValue) : defaultValue;
 }
 
 // A language code names its files in bin/ only when it is letters and digits: a separator or a dot
@@ -336,7 +341,9 @@ bool InitTamrel()
             return false;
 
         if (const RefusedLogFile& refused = refusedLogFile(); !refused.path.isEmpty())
-            mdlGUI::ShowFailure(mdlGUI::UserText(refused.textId).pathArg(1, refused.path),
+            mdlGUI::ShowFailure(mdlGUI::UserText(refused.textId)
+                                    .pathArg(1, refused.path)
+                                    .arg(2, QString::number(IniFileWrapper::kLongestValue)),
                 QStringLiteral("InitTamrel: log file refused"), mdlGUI::vbExclamation);
 
         if (steps.registerComponents) {
@@ -552,13 +559,18 @@ StartResult Main()
         QString logFile;
         g_oIniFile.bGetValue(QStringLiteral("General"), QStringLiteral("LogFile"), logFile);
         g_sLogFile = logFile.trimmed();
+        // A path longer than the file reads back whole is read only in part, which may name another file.
+        const bool logFileCut = g_oIniFile.isValueCut(QStringLiteral("General"), QStringLiteral("LogFile"));
         // The log writes only a file of its own: never into a database file or its journal, another
         // file the program reads or writes for a purpose of its own (the settings, the registry, a
         // layout, a style sheet, a picture), nor into anything that is not a regular file (a pipe or
         // a device could hold the program up): such a setting is refused before the first line, and
         // told once the UI texts are loaded.
         refusedLogFile() = {};
-        if (!g_sLogFile.isEmpty()) {
+        if (logFileCut) {
+            refusedLogFile() = { g_sLogFile, kLogFileCut };
+            g_sLogFile.clear();
+        } else if (!g_sLogFile.isEmpty()) {
             switch (mdlPublic::logFileRefusal(g_sLogFile, own)) {
             case mdlPublic::LogFileRefusal::None:
                 break;

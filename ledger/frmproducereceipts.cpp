@@ -454,14 +454,14 @@ void frmProduceReceipts::LoadData(bool resetAll, bool keepSettings)
                 optSelAll->setChecked(true);
             txtCustRepFooter->setText(m_conf.ReceiptsChoice(QStringLiteral("ReceiptsTitle1")));
             txtCustRepFooter1->setText(m_conf.ReceiptsChoice(QStringLiteral("ReceiptsTitle2")));
+            // The size as its range judges it (1 large, 2 medium, 3 small): a value start-up told as
+            // refused shows the default, the small size.
             OptionSmall->setChecked(true);
-            const QString size = m_conf.ReceiptsChoice(QStringLiteral("SelReceiptsType"));
-            if (size == QLatin1String("1")) {
+            const int size = m_conf.settingNumber(numericsettings::kSelReceiptsType);
+            if (size == 1) {
                 OptionLarge->setChecked(true);
-                CheckHalfPage->setChecked(numericsettings::numericSettingValue(numericsettings::kSelHalfPage,
-                                              m_conf.ReceiptsChoice(QStringLiteral("SelHalfPage")))
-                    != 0);
-            } else if (size == QLatin1String("2")) {
+                CheckHalfPage->setChecked(m_conf.settingNumber(numericsettings::kSelHalfPage) != 0);
+            } else if (size == 2) {
                 OptionMedium->setChecked(true);
             }
             sizeChanged();

@@ -7,6 +7,7 @@
 #include "config/clsappconf.h"
 #include "core/errortext.h"
 #include "core/fileerror.h"
+#include "core/inifilewrapper.h"
 #include "core/texts.h"
 #include "platform/com/registry.h"
 #include "platform/db/database.h"
@@ -182,6 +183,47 @@ TEST_F(StartupNotices, ALogFileNamingTheSettingsFileIsRefusedAndTold)
     QFile settings(iniPath());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_FALSE(settings.readAll().contains("InitTamrel"));
+    mdlMain::resetForTests();
+    gblnRTL = false;
+}
+
+// Settings longer than the settings file reads back whole are not judged by their beginning: a LogFile
+// whose beginning names a file (blanks and more after it) is refused and told, naming the limit, and no
+// log is written; Yes/No flags whose beginning reads False or True are told and take their defaults.
+TEST_F(StartupNotices, SettingsLongerThanTheFileReadsBackAreToldAndTheirDefaultsUsed)
+{
+    const QString log = path("logs/tamrel.log");
+    ASSERT_TRUE(QDir().mkpath(path("logs")));
+    const QByteArray tail = QByteArray(IniFileWrapper::kLongestValue + 100, ' ') + "x";
+    writeIni("[General]\nLogFile='" + log.toUtf8() + tail + "'\n[Installation]\nLanguageCode='HEB'\nInIsrael='False"
+        + tail + "'\nWomenIncluded='True" + tail + "'\n");
+    ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/bin/Kadrix.so", path("prog/bin/Kadrix.so")));
+    for (const char* database : { "db/info1.tmr", "db/info2.tmr" })
+        ASSERT_TRUE(QFile::copy(TAMREL_DIST_DIR "/" + QString::fromLatin1(database), path("prog/") + database));
+    com::registry::setPath(path("config/TheTamrel/registry.ini").toStdString());
+    mdlMain::Main();
+    const bool load = !g_hLangDll;
+    if (load)
+        g_hLangDll = platform::win::LoadLibrary(path("prog/bin/HEB.dll"));
+    const QString refused = mdlGUI::FillSubject(
+        mdlGUI::FillPath(mdlParashot::GetResString(4933), log, 1), QString::number(IniFileWrapper::kLongestValue), 2);
+    const QString limit = mdlGUI::IsolatedSubject(QString::number(IniFileWrapper::kLongestValue));
+    if (load) {
+        platform::win::FreeLibrary(g_hLangDll);
+        g_hLangDll = nullptr;
+    }
+    EXPECT_TRUE(m_boxes.prompts.contains(refused)) << m_boxes.prompts.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(log)) << "no log written into the file the beginning names";
+    for (const char* key : { "InIsrael", "WomenIncluded" })
+        EXPECT_EQ(
+            std::count_if(m_boxes.prompts.begin(), m_boxes.prompts.end(),
+                [&](const QString& prompt) { return prompt.contains(QLatin1String(key)) && prompt.contains(limit); }),
+            1)
+            << key << ": " << m_boxes.prompts.join(u'\n').toStdString();
+    EXPECT_TRUE(g_bInIsrael) << "the default, not the False the beginning reads";
+    EXPECT_FALSE(g_bWomenIncluded) << "the default, not the True the beginning reads";
+    // The next start makes its own configuration.
+    g_oAppConf.reset();
     mdlMain::resetForTests();
     gblnRTL = false;
 }

@@ -294,6 +294,111 @@ TEST_F(AppConfTest, EveryNumberOfTheSettingsHasItsRangeAndItsDefault)
         EXPECT_EQ(conf->m_oLockedYearsCache.Item(QString::number(year)).toString(), marks[year - 2019]) << year;
 }
 
+// A value longer than the settings file reads back whole (IniFileWrapper::kLongestValue) is not judged by
+// its beginning: a number of the range followed by a long text that is no number ("1", blanks, "x") is
+// told at start, naming the setting and the length, and the default is used; reading writes nothing.
+TEST_F(AppConfTest, ANumberLongerThanTheFileReadsBackIsToldAndItsDefaultUsed)
+{
+    using namespace numericsettings;
+    const auto held = [](clsAppConf& conf, NumericSettingIndex setting) -> std::optional<int> {
+        switch (setting) {
+        case kFontSizeDelta:
+            return g_lFontSizeDelta;
+        case kCharSet:
+            return g_lCharSet;
+        case kMaxAmount:
+            return conf.MaxAmount();
+        case kSignPosition:
+            return conf.CurrencySignPos();
+        case kPersAccTitleOption:
+            return conf.m_ePersAccTitleOption;
+        case kCohanimNum:
+            return conf.PretendersWithoutHiuv(0);
+        case kPageSize:
+            return conf.ReportPaperSize();
+        case kPersAccHideWebLink:
+            return conf.m_bPersAccHideWebLink ? 1 : 0;
+        default:
+            return std::nullopt;
+        }
+    };
+    for (int i = 0; i < kNumericSettings; ++i) {
+        const auto setting = NumericSettingIndex(i);
+        const NumericSetting& row = kNumericSettingTable[setting];
+        if (row.inDatabase || row.inUserRegistry)
+            continue;
+        SCOPED_TRACE(row.key);
+        // A value of the range that is not the default, and a long tail that makes the whole no number.
+        const int inside = row.minimum == row.fallback ? row.maximum : row.minimum;
+        const QByteArray stored = "[" + QByteArray(row.section) + "]\n" + row.key + "='" + QByteArray::number(inside)
+            + QByteArray(IniFileWrapper::kLongestValue + 100, ' ') + "x'\n";
+        writeIni(stored);
+        auto conf = started();
+        const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+        ASSERT_EQ(notices.size(), 1);
+        const QString told = notices[0].text();
+        EXPECT_TRUE(told.contains(QLatin1String(row.key))) << told.toStdString();
+        EXPECT_TRUE(told.contains(mdlGUI::IsolatedSubject(QString::number(IniFileWrapper::kLongestValue))))
+            << told.toStdString();
+        if (const std::optional<int> value = held(*conf, setting)) {
+            EXPECT_EQ(*value, row.fallback);
+        }
+        QFile after(m_iniPath);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), stored);
+    }
+}
+
+// A column choice longer than the settings file reads back whole is cut inside a column number ("345"
+// read as "34"): it is told at start, naming the key and the length, and the default columns are shown
+// (the catalog's for a report's default list); reading writes nothing.
+TEST_F(AppConfTest, AColumnChoiceLongerThanTheFileReadsBackIsToldAndTheDefaultsShown)
+{
+    // "12," over and over, and a last number that the read cuts.
+    QByteArray longList;
+    while (longList.size() + 3 <= IniFileWrapper::kLongestValue - 2)
+        longList += "12,";
+    longList += "345";
+    ASSERT_GT(longList.size(), IniFileWrapper::kLongestValue);
+    const struct Case
+    {
+        const char* section;
+        const char* key;
+    } cases[] = { { "TblSelectedCol", "MembersSel" }, { "TblSelectedColDefaults", "MembersSel" },
+        { "RepSelectedCol", "MembersSel" }, { "RepSelectedColDefaults", "MembersSel" } };
+    const QString catalogDefaults = QLatin1String(reportcatalog::reportTypeRow(ReportType::Members).defaultColumns);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key);
+        // The default lists of the installation, but the one cut.
+        QByteArray stored;
+        if (QLatin1String(c.section) != QLatin1String("TblSelectedColDefaults"))
+            stored += "[TblSelectedColDefaults]\nMembersSel='0,1,2'\n";
+        if (QLatin1String(c.section) != QLatin1String("RepSelectedColDefaults"))
+            stored += "[RepSelectedColDefaults]\nMembersSel='" + catalogDefaults.toLatin1() + "'\n";
+        stored += "[" + QByteArray(c.section) + "]\n" + c.key + "='" + longList + "'\n";
+        writeIni(stored);
+        auto conf = started();
+        const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+        ASSERT_EQ(notices.size(), 1);
+        const QString told = notices[0].text();
+        for (const char* named : { c.key, c.section })
+            EXPECT_TRUE(told.contains(QLatin1String(named))) << told.toStdString();
+        EXPECT_TRUE(told.contains(mdlGUI::IsolatedSubject(QString::number(IniFileWrapper::kLongestValue))))
+            << told.toStdString();
+        const bool grid = QLatin1String(c.section).startsWith(QLatin1String("Tbl"));
+        if (grid) {
+            EXPECT_FALSE(conf->m_oMembersSelCol.contains(QStringLiteral("34")));
+            EXPECT_EQ(conf->m_oMembersSelCol, conf->m_oMembersDefSelCol);
+        } else {
+            bool defaults = false;
+            EXPECT_EQ(conf->GetReportColSelection(ReportType::Members, defaults)->toText(), catalogDefaults);
+        }
+        QFile after(m_iniPath);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), stored);
+    }
+}
+
 TEST_F(AppConfTest, NumericMaxAmountAndCurrencyReread)
 {
     writeIni("[CurrencySettings]\nMaxAmount='2500'\n");
@@ -398,6 +503,59 @@ TEST_F(AppConfTest, AnUnreadableReportColumnChoiceIsToldAndKept)
     QFile after(m_iniPath);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), stored);
+}
+
+// A default column list of the installation that is no list of column numbers (of the report, for a
+// report's list) is told at start as the user's choice is, naming the key, its section and what it
+// holds; the list is used without the items that are no column numbers, and reading writes nothing.
+TEST_F(AppConfTest, ADamagedDefaultColumnListIsToldAndKept)
+{
+    const struct Case
+    {
+        const char* section;
+        const char* key;
+        const char* stored;
+        QStringList used; // the default list as the program takes it
+    } cases[] = {
+        { "TblSelectedColDefaults", "MembersSel", "0, 1,2,02,99,3", { "0", "2", "02", "99", "3" } },
+        { "TblSelectedColDefaults", "MembersAv", "abc", {} },
+        { "TblSelectedColDefaults", "SeatsAv", "1,,2", { "1", "2" } },
+        { "RepSelectedColDefaults", "MembersSel", "0, 1,2", { "0", "2" } },
+        { "RepSelectedColDefaults", "AliotSel", "abc", {} },
+        { "RepSelectedColDefaults", "MemCardsSel", "1,999", { "1" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key);
+        const QByteArray stored = "[" + QByteArray(c.section) + "]\n" + c.key + "='" + c.stored + "'\n";
+        writeIni(stored);
+        auto conf = started();
+        const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+        ASSERT_EQ(notices.size(), 1);
+        const QString told = notices[0].text();
+        for (const char* named : { c.key, c.section })
+            EXPECT_TRUE(told.contains(QLatin1String(named))) << told.toStdString();
+        EXPECT_TRUE(told.contains(mdlGUI::IsolatedStoredValue(QLatin1String(c.stored)))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QLatin1String("the stored setting stays as it is"))) << told.toStdString();
+        const QString key = QLatin1String(c.key);
+        QStringList used;
+        if (key == QLatin1String("MembersSel") && QLatin1String(c.section) == QLatin1String("TblSelectedColDefaults"))
+            used = conf->m_oMembersDefSelCol.keys();
+        else if (key == QLatin1String("MembersAv"))
+            used = conf->m_oMembersAvCol.keys();
+        else if (key == QLatin1String("SeatsAv"))
+            used = conf->m_oSeatsAvCol.keys();
+        else {
+            const ReportType type = key == QLatin1String("MembersSel") ? ReportType::Members
+                : key == QLatin1String("AliotSel")                     ? ReportType::Aliyot
+                                                                       : ReportType::MemberCards;
+            bool defaults = true;
+            used = conf->GetReportColSelection(type, defaults)->keys();
+        }
+        EXPECT_EQ(used, c.used);
+        QFile after(m_iniPath);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), stored);
+    }
 }
 
 // The flags the reports and the candidates filter read take the one value their range check judges:

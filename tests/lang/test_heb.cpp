@@ -93,8 +93,10 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // stored rows of a settings list that the list cannot show, and one of an edited text still longer
     // than its column, and one of a report's column choice that cannot be read, and one of the values a
     // Yes/No setting takes, and one of a database path typed in the settings that is no database of the
-    // program, and one of a year's lock mark stored in a second row
-    EXPECT_EQ(table.size(), 1177);
+    // program, and one of a year's lock mark stored in a second row, and one of a default column list
+    // that cannot be read, and two of a setting and a column choice longer than the settings file reads
+    // back whole, and one of such a LogFile
+    EXPECT_EQ(table.size(), 1181);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }

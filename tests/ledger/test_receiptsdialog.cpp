@@ -1165,6 +1165,44 @@ TEST_F(ReceiptsDialogTest, RefusedChoicesAndTheSizes)
     EXPECT_EQ(ledger::receiptPaperSize(dialog.choice()), 1);
 }
 
+// The size the dialog opens with is the stored one as its range judges it (1 large, 2 medium, 3 small),
+// as start-up judged and told it: a whole number written otherwise is that size, and a value outside
+// the range (told at start), or one longer than the settings file reads back whole, opens the default,
+// the small size. The half page is read the same way.
+TEST_F(ReceiptsDialogTest, TheStoredSizeOpensAsItsRangeJudgesIt)
+{
+    enum Size { Small, Medium, Large };
+    const struct Case
+    {
+        const char* stored;
+        const char* halfPage;
+        Size size;
+        bool half;
+    } cases[] = { { "1", "1", Large, true }, { "1.0", "1.0", Large, true }, { " 1", "0", Large, false },
+        { "01", " 1", Large, true }, { "2.0", "1", Medium, false }, { " 2 ", "1", Medium, false },
+        { "3", "1", Small, false }, { "7", "1", Small, false }, { "x", "1", Small, false }, { "", "1", Small, false },
+        { "1<long>", "1", Small, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // "<long>": blanks and a letter, longer than the settings file reads back whole.
+        QString stored = QString::fromLatin1(c.stored);
+        stored.replace(QStringLiteral("<long>"), QString(IniFileWrapper::kLongestValue + 100, u' ') + u'x');
+        ASSERT_TRUE(m_ini.bSetValue("ReportCustomization", "SelReceiptsType", stored));
+        ASSERT_TRUE(m_ini.bSetValue("ReportCustomization", "SelHalfPage", QString::fromLatin1(c.halfPage)));
+        frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
+        Size shown = Small;
+        bool half = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            shown = dialog.OptionLarge->isChecked() ? Large : dialog.OptionMedium->isChecked() ? Medium : Small;
+            half = dialog.choice().halfPage;
+            dialog.reject();
+        });
+        dialog.exec();
+        EXPECT_EQ(shown, c.size);
+        EXPECT_EQ(half, c.half);
+    }
+}
+
 // The three sizes, a half page and a gray reprint, written as PDF files to TAMREL_SCREENSHOTS.
 TEST_F(ReceiptsDialogTest, ReceiptsRenderInEverySize)
 {

@@ -1,6 +1,7 @@
 #include "layoutfixture.h"
 
 #include "core/globals.h"
+#include "core/inifilewrapper.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "honours/honourfilters.h"
@@ -222,6 +223,41 @@ TEST_F(LayoutDialogsTest, StoredLabelOffsetsAreToldAndAnOkWithoutAChangeWritesNo
     EXPECT_EQ(ini("StickRepLeftOffset"), QStringLiteral("0042"));
     EXPECT_EQ(ini("StickRepHeight"), QStringLiteral("99999"));
     EXPECT_FALSE(bytes().contains("StickRepWidth"));
+}
+
+// A label sheet value longer than the settings file reads back whole is not judged by its beginning (a
+// number of the range followed by blanks and a letter): it is told once the dialog shows, naming the
+// setting, the default is shown, and an OK without a change leaves the file byte for byte.
+TEST_F(LayoutDialogsTest, ALabelOffsetLongerThanTheFileReadsBackIsToldAndKept)
+{
+    const QString file = m_ini.filePath();
+    const auto bytes = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    {
+        QFile write(file);
+        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+        write.write("[ReportCustomization]\nStickRepTopOffset='120"
+            + QByteArray(IniFileWrapper::kLongestValue + 100, ' ') + "x'\n");
+    }
+    m_ini.Initialize(file, true, true);
+    g_oAppConf->ReInitializeStickersReportSettings();
+    const QByteArray before = bytes();
+    testsupport::ScriptedMsgBox boxes;
+    int shown = 0;
+    whenOpen<frmFormatStickers>([&shown](frmFormatStickers& dialog) {
+        QTimer::singleShot(0, &dialog, [&shown, &dialog] {
+            shown = dialog.topOffset();
+            dialog.OKButton()->click();
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }));
+    });
+    reportlayout::showLabelOffsets(nullptr, *g_oAppConf);
+    ASSERT_EQ(boxes.prompts.size(), 1) << boxes.prompts.join(" | ").toStdString();
+    EXPECT_TRUE(boxes.prompts[0].contains(QLatin1String("StickRepTopOffset"))) << boxes.prompts[0].toStdString();
+    EXPECT_EQ(shown, 301) << "the default, not the 120 the beginning reads";
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(LayoutDialogsTest, AccountingSummaryOptionsKeepOnlyTheFourBlocks)
