@@ -499,10 +499,28 @@ void frmProduceReceipts::loadOthers()
     // the others), its query passes over the ledger's unnumbered rows for seconds. The window events
     // run from the query's progress handler, under the wait dialog once a read has gone a few dozen
     // milliseconds without it.
+    // The handler serves the windows' reads alone: a statement that the window events run between
+    // two reads (another window's timer) is none of their steps, and a wait dialog made or brought up
+    // to date inside it would be made inside the one being made, or run the events inside them.
     int readSoFar = 0;
+    bool reading = false;
+    struct Reading
+    {
+        bool& on;
+        explicit Reading(bool& flag)
+            : on(flag)
+        {
+            on = true;
+        }
+        ~Reading() { on = false; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    };
     QElapsedTimer sinceStart;
     sinceStart.start();
     m_main->setProgressHandler(kStepsBetweenProgress, [&] {
+        if (!reading)
+            return false;
         if (!wait) {
             if (sinceStart.elapsed() >= kEventsEveryMs)
                 wait.emplace(waitOwner(this), rowsReadSoFar(readSoFar), 0);
@@ -516,7 +534,10 @@ void frmProduceReceipts::loadOthers()
         db::Database& database;
         ~HandlerOff() { database.setProgressHandler(0, {}); }
     } handlerOff { *m_main };
-    wndReportControl->setRecords(*m_main, sql, { std::numeric_limits<qint64>::min(), kOthersWindow });
+    {
+        const Reading first(reading);
+        wndReportControl->setRecords(*m_main, sql, { std::numeric_limits<qint64>::min(), kOthersWindow });
+    }
     try {
         for (int read = wndReportControl->recordCount(); read == kOthersWindow;) {
             const int count = readSoFar = wndReportControl->recordCount();
@@ -524,6 +545,7 @@ void frmProduceReceipts::loadOthers()
                 wait.emplace(waitOwner(this), rowsReadSoFar(count), 0);
             else if (wait->due())
                 wait->tell(rowsReadSoFar(count), 0);
+            const Reading next(reading);
             read = wndReportControl->appendRecords(
                 *m_main, sql, { wndReportControl->recordValue(count - 1, 0).toLongLong(), kOthersWindow }, false);
         }

@@ -47,11 +47,13 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1571,8 +1573,13 @@ TEST_F(ReceiptsDialogTest, EveryOtherRowChosenIsChosenAsAWholeAndOneLeftOutIsLef
     }
 }
 
-// A read of the others that fails half-way (here the table renamed away between two windows) is told
-// once and leaves no row shown: some rows shown, all of them chosen, would make a run of every row.
+// A read of the others that fails half-way is told once and leaves no row shown: some rows shown, all
+// of them chosen, would make a run of every row. The read fails at the first turn of the window
+// events under its wait dialog. Between two windows the table is renamed away, a while after the read
+// began: that statement is none of the read's steps, and the read's wait dialog is neither made nor
+// brought up to date inside it (it ran the window events inside the rename, and a second wait dialog
+// made where the first was still being made stayed behind in the dialog). Inside a window's read (the
+// engine's progress handler, where a statement on the connection is refused) the read is interrupted.
 TEST_F(ReceiptsDialogTest, OthersReadHalfWayAreToldAndNoneShown)
 {
     {
@@ -1583,20 +1590,37 @@ TEST_F(ReceiptsDialogTest, OthersReadHalfWayAreToldAndNoneShown)
     }
     frmProduceReceipts dialog(*g_oAppConf, gdbMain, gdbReports);
     dialog.show();
+    bool failed = false;
     bool renamed = false;
+    bool renaming = false;
+    bool eventsInsideRename = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!renamed && qobject_cast<frmProgressDlg*>(QApplication::activeModalWidget())) {
-            gdbMain->Execute(QStringLiteral("ALTER TABLE Accountancy RENAME TO AccountancyAway"));
-            renamed = true;
+        if (failed || !qobject_cast<frmProgressDlg*>(QApplication::activeModalWidget()))
+            return;
+        failed = true;
+        if (gdbMain->insideProgressHandler()) {
+            sqlite3_interrupt(gdbMain->handle());
+            return;
         }
+        QThread::msleep(50); // past the time after which the read's wait dialog is due again
+        renaming = true;
+        gdbMain->Execute(QStringLiteral("ALTER TABLE Accountancy RENAME TO AccountancyAway"));
+        renaming = false;
+        renamed = true;
     });
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { eventsInsideRename = eventsInsideRename || renaming; });
     watch.start(0);
+    probe.start(0);
     m_messages.clear();
     dialog.RecTrgTabs->setCurrentIndex(1);
     watch.stop();
-    ASSERT_TRUE(renamed) << "the wait dialog showed between two windows";
-    gdbMain->Execute(QStringLiteral("ALTER TABLE AccountancyAway RENAME TO Accountancy"));
+    probe.stop();
+    ASSERT_TRUE(failed) << "the wait dialog showed during the read";
+    if (renamed)
+        gdbMain->Execute(QStringLiteral("ALTER TABLE AccountancyAway RENAME TO Accountancy"));
+    EXPECT_FALSE(eventsInsideRename) << "the window events ran inside a statement that was no step of the read";
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages.first().startsWith(T(4191))) << m_messages.first().toStdString();
     EXPECT_EQ(dialog.wndReportControl->rowCount(), 0);
