@@ -676,9 +676,9 @@ void frmEnrollment::tellKeptAsStored()
 {
     // Every field the card shows as another value than the stored one, in the card's order, in one
     // notice.
-    static const std::pair<const char*, int> captions[] = { { "BirthdayDate", 1626 }, { "Parasha", 1627 },
-        { "ShevetID", 1615 }, { "MinyanIndex", 1653 }, { "MembershipTypeID", 1654 }, { "Percent", 1655 },
-        { "lng2", 3275 }, { "Marrid", 1619 }, { "SpouseID", 1662 }, { "MarriageDate", 1663 } };
+    static const std::pair<const char*, int> captions[] = { { "Gender", 1612 }, { "BirthdayDate", 1626 },
+        { "Parasha", 1627 }, { "ShevetID", 1615 }, { "MinyanIndex", 1653 }, { "MembershipTypeID", 1654 },
+        { "Percent", 1655 }, { "lng2", 3275 }, { "Marrid", 1619 }, { "SpouseID", 1662 }, { "MarriageDate", 1663 } };
     QList<mdlDB::KeptField> kept;
     for (const auto& [column, caption] : captions) {
         if (const auto value = m_keptAsStored.constFind(QString::fromLatin1(column));

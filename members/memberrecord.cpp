@@ -241,6 +241,14 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.storedPicturePath = mdlDB::strClearNull(st.value("PicturePath"));
     d.picturePath = d.storedPicturePath;
     d.asRead = mdlDB::readRowAsRead(db, QStringLiteral("Members"), QStringLiteral("MemberID"), memberId, cardColumns());
+    // A gender stored as none (Null, which reads as a woman's, or a text that is no number, which reads
+    // as a man's) is shown as it reads and told; an OK that leaves the gender keeps it as stored. A Null
+    // of a Yes/No column reads as No: the row tells it.
+    const bool genderNull
+        = db.lookup(QStringLiteral("SELECT 1 FROM Members WHERE MemberID=? AND Gender IS NULL"), { memberId })
+              .has_value();
+    if (const QVariant gender = st.value("Gender"); genderNull || !vb::IsNumeric(gender))
+        d.keptAsStored.insert(QStringLiteral("Gender"), { QVariant(d.man), genderNull ? QVariant() : gender });
     return d;
 }
 

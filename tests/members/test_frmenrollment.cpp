@@ -1515,7 +1515,7 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
 
 // A Yes/No column of a database another program wrote (its table without the program's own rule that
 // keeps them -1 or 0) that holds Null, 1 or 5: the card, run as its callers run it, shows a Null
-// cleared (the gender as a woman's) and any other number checked, and an OK that leaves the boxes
+// cleared (the gender as a woman's, told) and any other number checked, and an OK that leaves the boxes
 // leaves the whole row as stored, where it wrote 0 over a Null and -1 over a 1. A box the user ticks
 // is stored; a family head mark left Null touches no child's link to him, and one the user clears
 // unlinks his family as before.
@@ -1540,7 +1540,9 @@ TEST_F(CardTest, YesNoColumnsAnotherProgramWroteAreKeptByAnOkThatLeavesTheirBoxe
             runCardAndOk(id, [&](frmEnrollment& card) { vipShown = child<QCheckBox>(card, "chkVIP")->isChecked(); }),
             int(QDialog::Accepted));
         EXPECT_EQ(vipShown, !stored.isNull());
-        EXPECT_EQ(m_prompts.join(" | ").toStdString(), "");
+        // A Null gender, shown as a woman's, is told (AGenderStoredAsNoneIsToldAndKeptByAnOkThatLeavesIt).
+        EXPECT_EQ(m_prompts.join(" | ").toStdString(),
+            stored.isNull() ? mdlDB::keptFieldsNotice({ { T(1612), stored } }).toStdString() : std::string());
         EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
     }
     // A box the user ticks over a Null is stored; the boxes left stay Null, and a family head mark left
@@ -1586,7 +1588,8 @@ TEST_F(CardTest, AWomansStoredHonourRolesAreKeptByAnOkThatLeavesHerGender)
                       }),
             int(QDialog::Accepted));
         EXPECT_TRUE(shownTickedAndGreyed);
-        EXPECT_EQ(m_prompts.join(" | ").toStdString(), "");
+        EXPECT_EQ(m_prompts.join(" | ").toStdString(),
+            gender.isNull() ? mdlDB::keptFieldsNotice({ { T(1612), gender } }).toStdString() : std::string());
         EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
     }
     // A man's roles are cleared when the user makes him a woman, and the greyed boxes show them
@@ -1628,6 +1631,60 @@ TEST_F(CardTest, AWomansStoredHonourRolesAreKeptByAnOkThatLeavesHerGender)
             int(QDialog::Accepted));
         EXPECT_EQ(shown, "110");
         EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", again).toStdString(), before.toStdString());
+    }
+}
+
+// A gender stored as none, Null (which reads as a woman's) or a text that is no number (which reads as a
+// man's), of a member holding honour roles: the card, run as its callers run it, shows the gender as it
+// reads and tells the stored value in its notice of stored values, where it showed it without a word;
+// an OK without a change keeps the whole row as stored, a woman's greyed roles included. A gender the
+// user chooses is stored, with the roles the gender rules give.
+TEST_F(CardTest, AGenderStoredAsNoneIsToldAndKeptByAnOkThatLeavesIt)
+{
+    execute(*m_db, "DROP TRIGGER Members_yesno_insert");
+    execute(*m_db, "DROP TRIGGER Members_yesno_update");
+    const struct
+    {
+        const char* name;
+        QVariant stored;
+        bool shownAsMan;
+    } cases[]
+        = { { "Null", QVariant(), false }, { "a word", QVariant("male"), true }, { "blanks", QVariant("  "), true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.clear();
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dina" }, { "Gender", c.stored },
+            { "KoreTora", -1 }, { "KoreAftra", 0 }, { "Hazan", -1 } });
+        const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+        bool shownAsMan = !c.shownAsMan;
+        QString roles;
+        EXPECT_EQ(runCardAndOk(id,
+                      [&](frmEnrollment& card) {
+                          shownAsMan = child<QRadioButton>(card, "optMan")->isChecked();
+                          EXPECT_NE(child<QRadioButton>(card, "optWoman")->isChecked(), shownAsMan);
+                          for (const char* box : { "chkKoreTora", "chkKoreHTora", "chkPrayer" })
+                              roles += child<QCheckBox>(card, box)->isChecked() ? u'1' : u'0';
+                      }),
+            int(QDialog::Accepted));
+        EXPECT_EQ(shownAsMan, c.shownAsMan);
+        EXPECT_EQ(roles.toStdString(), "101");
+        EXPECT_EQ(
+            m_prompts.join(" | ").toStdString(), mdlDB::keptFieldsNotice({ { T(1612), c.stored } }).toStdString());
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
+    }
+    // A Null gender the user makes a man's is stored as a man's, and his roles as the boxes show them;
+    // one he makes a woman's (a word read as a man's) is stored as a woman's, her roles cleared.
+    for (const auto& [stored, click, gender] :
+        { std::tuple { QVariant(), "optMan", -1 }, { QVariant("male"), "optWoman", 0 } }) {
+        SCOPED_TRACE(click);
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Gil" }, { "Gender", stored },
+            { "KoreTora", -1 }, { "KoreAftra", 0 }, { "Hazan", -1 } });
+        EXPECT_EQ(runCardAndOk(id, [&](frmEnrollment& card) { child<QRadioButton>(card, click)->click(); }),
+            int(QDialog::Accepted));
+        EXPECT_EQ(member(id, "Gender").toInt(), gender);
+        EXPECT_EQ(member(id, "KoreTora").toInt(), gender);
+        EXPECT_EQ(member(id, "KoreAftra").toInt(), 0);
+        EXPECT_EQ(member(id, "Hazan").toInt(), gender);
     }
 }
 
