@@ -12,20 +12,21 @@ using mdlDB::FilterValue;
 Filter initialMemberFilter()
 {
     Filter filter;
-    filter.add({ QStringLiteral("MembershipTypeID"), FilterOp::NotEqual, FilterValue::number(2), QString() });
+    filter.add(mdlDB::activeMembersCondition());
     return filter;
 }
 
 Filter memberSelectionFilter(const MemberSelectionFilter& filter)
 {
     Filter selection;
-    const auto narrow = [&](const char* field, int value) {
+    const auto narrow = [&](const char* field, int value, std::optional<double> nullReadsAs = std::nullopt) {
         if (value >= 0)
             selection.add(FilterLink::And,
-                { QLatin1String(field), FilterOp::Equal, FilterValue::number(double(value)), QString() });
+                { QLatin1String(field), FilterOp::Equal, FilterValue::number(double(value)), QString(),
+                    mdlDB::FilterMeaning::None, nullReadsAs });
     };
     narrow("MinyanIndex", filter.minyan);
-    narrow("MembershipTypeID", filter.membershipType);
+    narrow("MembershipTypeID", filter.membershipType, mdlDB::kMemberTypeOfNull);
     narrow("marrid", filter.maritalStatus);
 
     Filter group;

@@ -75,8 +75,11 @@ mdlDB::Filter clsAppConf::GetReportDefaultFilters(
     const DefaultFilter rule = reportcatalog::reportTypeRow(a_eRepType).defaultFilter;
     switch (rule) {
     case DefaultFilter::CurrentMembers: {
-        add(QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers({ 0, 1 }),
-            mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711));
+        // A member of a type stored as none is taken as a permanent member.
+        filter.add(FilterLink::And,
+            { QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers({ 0, 1 }),
+                mdlParashot::GetResString(1710) + QStringLiteral(", ") + mdlParashot::GetResString(1711),
+                FilterMeaning::None, mdlDB::kMemberTypeOfNull });
         break;
     }
     case DefaultFilter::MemberRows:

@@ -160,7 +160,8 @@ mdlDB::SqlCondition frmMngAliyotForAll::condition() const
 {
     if (IsFiltered())
         return QStringLiteral(" WHERE ") + mdlDB::sqlCondition(*CurrentFilter());
-    return { QStringLiteral(" WHERE MembershipTypeID<>2"), {} };
+    // The honours of every member but the inactive, one of a type stored as none among them.
+    return QStringLiteral(" WHERE ") + mdlDB::sqlCondition(mdlDB::Filter().add(mdlDB::activeMembersCondition()));
 }
 
 void frmMngAliyotForAll::LoadData(bool keepSettings)

@@ -201,8 +201,10 @@ void frmMembersList::LoadData(bool keepSettings)
     m_restScheduled = false;
     if (keepSettings)
         saveLayout();
-    QString where = QStringLiteral(" WHERE MembershipTypeID<>2");
-    QVariantList params;
+    // Every member but the inactive, one of a type stored as none among them.
+    const mdlDB::SqlCondition active = mdlDB::sqlCondition(mdlDB::Filter().add(mdlDB::activeMembersCondition()));
+    QString where = QStringLiteral(" WHERE ") + active.sql;
+    QVariantList params = active.params;
     if (filterCondition) {
         if (const auto condition = filterCondition()) {
             where = QStringLiteral(" WHERE ") + condition->sql;

@@ -98,8 +98,10 @@ mdlDB::Filter buildMemberFilter(const MemberFilterChoices& c, db::Database& data
                 names << type.second;
             }
         }
-        add(QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers(ids),
-            names.join(QStringLiteral(", ")));
+        // A member of a type stored as none is taken as a permanent member.
+        f.add(FilterLink::And,
+            FilterCondition { QStringLiteral("MembershipTypeID"), FilterOp::In, FilterValue::numbers(ids),
+                names.join(QStringLiteral(", ")), mdlDB::FilterMeaning::None, mdlDB::kMemberTypeOfNull });
     }
 
     if (c.minyan >= 0)

@@ -289,6 +289,64 @@ void appendValue(const FilterValue& value, bool textColumn, SqlCondition& condit
 
 } // namespace
 
+namespace {
+
+// Whether the code a Null of the condition's field stands for passes the condition.
+bool nullPasses(const FilterCondition& c)
+{
+    if (!c.nullReadsAs)
+        return false;
+    const double code = *c.nullReadsAs;
+    const auto listHolds = [&] {
+        return std::any_of(c.value.items().begin(), c.value.items().end(), [&](const FilterValue::Item& item) {
+            const double* number = std::get_if<double>(&item);
+            return number && *number == code;
+        });
+    };
+    switch (c.op) {
+    case FilterOp::In:
+        return c.value.type() == FilterValue::Type::List && listHolds();
+    case FilterOp::NotIn:
+        return c.value.type() == FilterValue::Type::List && !listHolds();
+    case FilterOp::Equal:
+    case FilterOp::NotEqual:
+    case FilterOp::Less:
+    case FilterOp::LessOrEqual:
+    case FilterOp::Greater:
+    case FilterOp::GreaterOrEqual:
+        break;
+    default:
+        return false;
+    }
+    if (c.value.type() != FilterValue::Type::Number)
+        return false;
+    const double value = c.value.toNumber();
+    switch (c.op) {
+    case FilterOp::Equal:
+        return code == value;
+    case FilterOp::NotEqual:
+        return code != value;
+    case FilterOp::Less:
+        return code < value;
+    case FilterOp::LessOrEqual:
+        return code <= value;
+    case FilterOp::Greater:
+        return code > value;
+    default:
+        return code >= value;
+    }
+}
+
+} // namespace
+
+FilterCondition activeMembersCondition()
+{
+    FilterCondition condition { QStringLiteral("MembershipTypeID"), FilterOp::NotEqual, FilterValue::number(2),
+        QString() };
+    condition.nullReadsAs = kMemberTypeOfNull;
+    return condition;
+}
+
 void writeFilter(const Filter& filter, FilterWriter& writer, const std::function<bool(const FilterCondition&)>& skip)
 {
     for (const Filter::Term& term : filter.terms()) {
@@ -301,6 +359,10 @@ void writeFilter(const Filter& filter, FilterWriter& writer, const std::function
             writer.passes();
             continue;
         }
+        // A Null that stands for a code the condition takes passes too.
+        const bool orNull = nullPasses(c);
+        if (orNull && c.op != FilterOp::In)
+            writer.link(FilterLink::Open);
         switch (c.op) {
         case FilterOp::IsNull:
             writer.isNull(c);
@@ -312,7 +374,7 @@ void writeFilter(const Filter& filter, FilterWriter& writer, const std::function
             writer.flagSet(c);
             break;
         case FilterOp::In:
-            writer.inList(c, holdsEmptyText(c.value));
+            writer.inList(c, orNull || holdsEmptyText(c.value));
             break;
         case FilterOp::NotIn:
             writer.notInList(c);
@@ -323,6 +385,11 @@ void writeFilter(const Filter& filter, FilterWriter& writer, const std::function
             else
                 writer.compare(c);
             break;
+        }
+        if (orNull && c.op != FilterOp::In) {
+            writer.link(FilterLink::Or);
+            writer.isNull(c);
+            writer.link(FilterLink::Close);
         }
     }
 }

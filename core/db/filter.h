@@ -111,9 +111,20 @@ struct FilterCondition
     FilterValue value;
     QString display; // how the filter's text tells it to the user; empty: the text leaves it out
     FilterMeaning meaning = FilterMeaning::None;
+    // The code a Null of the field stands for where the program shows it (a member's type stored as
+    // none is shown as a permanent member's): a row whose field is Null passes wherever that code
+    // would. None: a Null passes no comparison.
+    std::optional<double> nullReadsAs = std::nullopt;
 
     bool operator==(const FilterCondition&) const = default;
 };
+
+// A member's type stored as none (Null) is shown as a permanent member's (0), as the member card shows
+// it: a condition on the type takes such a member wherever it takes a permanent one.
+constexpr double kMemberTypeOfNull = 0;
+// The members the lists show while no filter is chosen: every one but the inactive (type 2), those of
+// a type stored as none among them.
+FilterCondition activeMembersCondition();
 
 // A condition's operator is the lower bound (>=) or the upper bound (<) of a range: a period's
 // first day, and the day after its last.

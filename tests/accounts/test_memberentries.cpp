@@ -315,5 +315,7 @@ TEST(MemberSelectionTest, TheFilterNarrowsByEachChosenFilter)
         EXPECT_EQ(condition.sql, QString::fromLatin1(c.condition));
         EXPECT_EQ(condition.params, c.values);
     }
-    EXPECT_EQ(mdlDB::sqlCondition(initialMemberFilter()), (mdlDB::SqlCondition { "MembershipTypeID<>?", { 2 } }));
+    // Every member but the inactive, one of a type stored as none among them.
+    EXPECT_EQ(mdlDB::sqlCondition(initialMemberFilter()),
+        (mdlDB::SqlCondition { " ( MembershipTypeID<>? Or  IsNull(MembershipTypeID) ) ", { 2 } }));
 }

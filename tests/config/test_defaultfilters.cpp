@@ -68,8 +68,10 @@ TEST_F(DefaultFilters, MembersAccountsAndReceipts)
     for (ReportType type : { ReportType::Members, ReportType::MemberCards, ReportType::Stickers }) {
         const mdlDB::Filter d = filter(type, kSunday);
         EXPECT_EQ(termsOf(d), QStringList({ "And", "MembershipTypeID IN (0, 1)" }));
-        EXPECT_EQ(at(d, "MembershipTypeID"),
-            (testCondition("MembershipTypeID", " IN ", "(0,1)", text(1710) + ", " + text(1711), TestValue::IdList)));
+        mdlDB::FilterCondition types
+            = testCondition("MembershipTypeID", " IN ", "(0,1)", text(1710) + ", " + text(1711), TestValue::IdList);
+        types.nullReadsAs = mdlDB::kMemberTypeOfNull; // a type stored as none is taken as a permanent member's
+        EXPECT_EQ(at(d, "MembershipTypeID"), types);
     }
     EXPECT_EQ(at(filter(ReportType::PersonalAccountancy, kSunday), "MemberID"),
         (testCondition("MemberID", "<>", "Null", text(1999), TestValue::NullTest)));

@@ -57,18 +57,20 @@ protected:
     }
 };
 
+// The list without a filter shows every member but the inactive, a member whose type is stored as none
+// (shown by his card as a permanent member) among them, where the list left him out.
 TEST_F(MembersListTest, DefaultConditionHidesInactiveRowsAndAFilterReplacesIt)
 {
     const long long b = person("B");
     const long long a = person("A");
     person("C", { { "MembershipTypeID", 2 } });
-    person("D", { { "MembershipTypeID", QVariant() } });
+    const long long d = person("D", { { "MembershipTypeID", QVariant() } });
     frmMembersList list(*m_conf, context());
     QString status;
     QObject::connect(&list, &frmMembersList::statusTextChanged, [&](const QString& s) { status = s; });
     list.LoadData();
-    EXPECT_EQ(shownIds(list), (QList<long long> { a, b }));
-    EXPECT_EQ(status, mdlGUI::FillTemplate(mdlParashot::GetResString(2528), "2", 1));
+    EXPECT_EQ(shownIds(list), (QList<long long> { a, b, d }));
+    EXPECT_EQ(status, mdlGUI::FillTemplate(mdlParashot::GetResString(2528), "3", 1));
 
     list.filterCondition = [] { return std::optional<mdlDB::SqlCondition>({ "Family LIKE ?", { "*" } }); };
     list.LoadData(true);

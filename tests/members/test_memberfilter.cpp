@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 using members::MemberFilterChoices;
@@ -154,9 +155,10 @@ TEST_F(MemberFilterTest, ConditionsKeepTheirOrderLinksAndTexts)
     EXPECT_EQ(
         f.find("BirthdayDate", [](const FilterCondition& b) { return b.op == mdlDB::FilterOp::Greater; })->display,
         T(2449) + " 30");
-    EXPECT_EQ(*f.find("MembershipTypeID"),
-        (testCondition(
-            "MembershipTypeID", " IN ", "(0,1,2)", T(1710) + ", " + T(1711) + ", " + T(1712), TestValue::IdList)));
+    FilterCondition types = testCondition(
+        "MembershipTypeID", " IN ", "(0,1,2)", T(1710) + ", " + T(1711) + ", " + T(1712), TestValue::IdList);
+    types.nullReadsAs = mdlDB::kMemberTypeOfNull; // a type stored as none is taken as a permanent member's
+    EXPECT_EQ(*f.find("MembershipTypeID"), types);
 
     MemberFilterChoices sheet;
     sheet.emptySheetShown = sheet.emptySheet = true;
@@ -375,6 +377,58 @@ TEST_F(MemberFilterDialogTest, TheMembersListShowsTheFilteredRows)
         EXPECT_FALSE(list.IsFiltered());
         EXPECT_FALSE(filteredShown);
         filterBy(c.choose);
+        EXPECT_EQ(shown(), c.expected);
+    }
+}
+
+// A member whose type is stored as none, whom his card shows as a permanent member: the members list
+// shows him unfiltered, and a filter of types chosen in the dialog (run as the list runs it, the types
+// clicked) takes him where it takes the permanent members, where the list and every filter of types
+// left him out.
+TEST_F(MemberFilterDialogTest, AMemberOfATypeStoredAsNoneIsShownAsAPermanentMember)
+{
+    const int none = addMember(
+        { { "Family", "Katz" }, { "FirstName", "Dan" }, { "Gender", true }, { "MembershipTypeID", QVariant() } });
+    mdlDB::Filter filter;
+    members::MembersContext context(*gdbMain);
+    frmMembersList list(*m_conf, context);
+    membersview::useMembersFilter(list, *m_conf, *gdbMain, filter);
+    list.LoadData();
+    auto shown = [&] {
+        QList<int> ids;
+        for (int r = 0; r < list.grid()->rowCount(); ++r)
+            ids << list.grid()->rowValue(r, 0).toInt();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(shown(), (QList<int> { m_cohen, m_levi, none }));
+    const struct
+    {
+        const char* name;
+        QList<int> typesClicked; // rows of the types list, clicked with Ctrl as the dialog opens
+        QList<int> expected;
+    } cases[] = {
+        { "the types the dialog offers", {}, { m_cohen, m_levi, none } },
+        { "permanent only", { 1 }, { m_cohen, none } },
+        { "temporary only", { 0 }, { m_levi } },
+        { "all three", { 2 }, { m_cohen, m_levi, m_israel, none } },
+        { "inactive only", { 0, 1, 2 }, { m_israel } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (list.IsFiltered())
+            list.viewFilters(true); // the filter command on a filtered list clears it
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmFilterMembersList*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->today = [] { return kToday; };
+            auto* types = dialog->findChild<QListWidget*>("lstMemberType");
+            for (int row : c.typesClicked)
+                QTest::mouseClick(types->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    types->visualItemRect(types->item(row)).center());
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdApply")), Qt::LeftButton);
+        });
+        list.viewFilters(false);
         EXPECT_EQ(shown(), c.expected);
     }
 }

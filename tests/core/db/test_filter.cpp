@@ -311,6 +311,60 @@ TEST_F(FilterQueryTest, ADayIsBoundAsTheSerialDayDateValueGave)
     }
 }
 
+// A member's type stored as none (Null) stands for a permanent member's (0): a condition on the type that
+// takes a permanent member takes that member too, in brackets of its own beside the conditions around
+// it, and one that takes no permanent member leaves it out; a condition without that reading leaves
+// every Null out, as before.
+TEST_F(FilterQueryTest, ANullThatStandsForACodePassesWhereTheCodeWould)
+{
+    for (const auto& [family, type] : { std::pair { "Permanent", QVariant(0) }, { "Temporary", QVariant(1) },
+             { "Inactive", QVariant(2) }, { "None", QVariant() }, { "Seven", QVariant(7) } })
+        gdbMain->Execute(QStringLiteral("UPDATE Members SET MembershipTypeID=? WHERE MemberID=?"),
+            { type, addMember(QString::fromLatin1(family), QStringLiteral("X")) });
+    const auto selected = [](const FilterCondition& typeCondition, bool afterAnother) {
+        Filter filter;
+        if (afterAnother)
+            filter.add({ QStringLiteral("Family"), FilterOp::NotEqual, text(QStringLiteral("Seven")), QString() });
+        filter.add(FilterLink::And, typeCondition);
+        const SqlCondition condition = sqlCondition(filter);
+        QStringList families;
+        for (const QVector<QVariant>& row : gdbMain->readRows(QStringLiteral("Select Family from Members where ")
+                     + condition.sql + QStringLiteral(" Order By Family"),
+                 condition.params))
+            families << row.value(0).toString();
+        return families.join(u' ');
+    };
+    const struct
+    {
+        FilterOp op;
+        FilterValue value;
+        const char* withNull; // selected where a Null stands for 0
+        const char* withoutNull; // selected where it stands for nothing
+    } cases[] = {
+        { FilterOp::NotEqual, num(2), "None Permanent Seven Temporary", "Permanent Seven Temporary" },
+        { FilterOp::Equal, num(0), "None Permanent", "Permanent" },
+        { FilterOp::Equal, num(1), "Temporary", "Temporary" },
+        { FilterOp::In, FilterValue::numbers({ 0, 1 }), "None Permanent Temporary", "Permanent Temporary" },
+        { FilterOp::In, FilterValue::numbers({ 1, 2 }), "Inactive Temporary", "Inactive Temporary" },
+        { FilterOp::NotIn, FilterValue::numbers({ 1 }), "Inactive None Permanent Seven", "Inactive Permanent Seven" },
+        { FilterOp::NotIn, FilterValue::numbers({ 0 }), "Inactive Seven Temporary", "Inactive Seven Temporary" },
+        { FilterOp::Less, num(1), "None Permanent", "Permanent" },
+        { FilterOp::GreaterOrEqual, num(1), "Inactive Seven Temporary", "Inactive Seven Temporary" },
+    };
+    for (const auto& c : cases) {
+        FilterCondition condition { QStringLiteral("MembershipTypeID"), c.op, c.value, QString() };
+        SCOPED_TRACE(sqlCondition(Filter().add(condition)).sql.toStdString());
+        EXPECT_EQ(selected(condition, false).toStdString(), c.withoutNull);
+        condition.nullReadsAs = kMemberTypeOfNull;
+        EXPECT_EQ(selected(condition, false).toStdString(), c.withNull);
+        // Beside another condition, the Null's alternative binds to its own condition alone.
+        EXPECT_EQ(selected(condition, true).toStdString(),
+            QString::fromLatin1(c.withNull).remove(QStringLiteral("Seven")).simplified().toStdString());
+    }
+    EXPECT_EQ(bound(sqlCondition(Filter().add(activeMembersCondition()))),
+        QStringLiteral(" ( MembershipTypeID<>? Or  IsNull(MembershipTypeID) )  | 2"));
+}
+
 TEST_F(FilterQueryTest, TextListsOfTextColumnsAndTheAddressesThatHoldNothing)
 {
     const FilterValue none = FilterValue::list({ QString(), QStringLiteral("  -  ") });
