@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,31 @@ TEST_F(HebrewTexts, TextsReadAsWrittenApartFromTheTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(mdlParashot::GetResString(c.id), QString::fromUtf8(c.text)) << c.id;
+}
+
+// The letter that opens "from" or "than" before a number is joined to it by a hyphen, as a number
+// is written after a letter of a word ("מ-0"), where texts showed it run into the number ("גדול מ0",
+// "פחות מ256") or apart from it ("מ 10000"): in every text, and in the templates whose placeholder
+// a number fills (the largest amount, the most members that can be chosen).
+TEST_F(HebrewTexts, ANumberAfterTheLetterOfFromIsJoinedByAHyphen)
+{
+    static const QRegularExpression letterBeforeNumber(QStringLiteral("(^|[\\s(])מ ?\\d"));
+    const QMap<int, QString> table = sourceTable();
+    for (auto it = table.begin(); it != table.end(); ++it)
+        EXPECT_FALSE(letterBeforeNumber.match(it.value()).hasMatch()) << it.key() << ": " << it.value().toStdString();
+    const struct
+    {
+        int id;
+        const char* filled;
+    } templates[] = {
+        { 1968, "סכום חייב להיות מספר חיובי עשרוני גדול מ-0 וקטן מ-10000" },
+        { 2190, "אי אפשר לבחור יותר מ-30 חברים" },
+        { 1967, "נתיב לתמונה חייב להכיל פחות מ-256 תוים" },
+    };
+    for (const auto& t : templates)
+        EXPECT_EQ(mdlGUI::FillTemplate(mdlParashot::GetResString(t.id), QString::number(t.id == 1968 ? 10000 : 30), 1)
+                      .toStdString(),
+            t.filled);
 }
 
 TEST_F(HebrewTexts, TemplatesOfOurOwnHoldTheirPlaceholders)
