@@ -372,6 +372,13 @@ void clsAppConf::InitializeEl() { loadIdNameTable(QStringLiteral("TableR2"), kMa
 
 void clsAppConf::InitializeRoles() { loadIdNameTable(QStringLiteral("TableR3"), kRolesPage, m_oRolesCust); }
 
+void clsAppConf::ReadSettingsListsAgain()
+{
+    InitializeKibuddim();
+    InitializeEl();
+    InitializeRoles();
+}
+
 void clsAppConf::UpdateEl() { rewriteIdNameTable(QStringLiteral("TableR2"), m_oElCust); }
 
 void clsAppConf::UpdateRoles() { rewriteIdNameTable(QStringLiteral("TableR3"), m_oRolesCust); }

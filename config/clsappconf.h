@@ -175,6 +175,10 @@ public:
     void SaveEntityTypes(const EntityTypesDictionary& inpEntitiesTypes);
     void InitializeRoles();
     void InitializeEl();
+    // Reads the custom honours, the mailing lists and the roles again from their tables, as they are
+    // stored now (another copy of the program may have changed them since this one read them): the
+    // rows read are the ones their saves compare with.
+    void ReadSettingsListsAgain();
     // The ids of the rows of a list (table TableR2, TableR3, TableR4 or Shevet) not shown because a row read
     // before each has its id, as decimal text: a new entry takes none of them.
     QStringList repeatedKeys(const QString& table) const;

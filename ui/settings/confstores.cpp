@@ -112,11 +112,15 @@ ConfAppSettingsStore::ConfAppSettingsStore(
 AppSettingsDraft ConfAppSettingsStore::load()
 {
     AppSettingsDraft draft;
-    // The funds as stored when the dialog opens (another copy of the program may have changed them
-    // since this one started), remembered as read for the save.
+    // The funds and the lists as stored when the dialog opens (another copy of the program may have
+    // changed them since this one started), remembered as read for the save, which writes only what
+    // the user changed and only while it is still as read.
+    EntityTypesDictionary types;
     {
         db::ReadTransaction snapshot(m_main);
         m_fundsAsRead = fundRows(m_main);
+        m_conf.ReadSettingsListsAgain();
+        m_conf.InitializeEntityTypes(types);
     }
     for (std::size_t i = 0; i < kFundCount; ++i) {
         draft.fundNames[i] = fundText(m_fundsAsRead, i, kBankName);
@@ -134,8 +138,6 @@ AppSettingsDraft ConfAppSettingsStore::load()
     draft.honoursKeptKeys = m_conf.repeatedKeys(QStringLiteral("Shevet"));
     draft.mailingListsKeptKeys = m_conf.repeatedKeys(QStringLiteral("TableR2"));
     draft.rolesKeptKeys = m_conf.repeatedKeys(QStringLiteral("TableR3"));
-    EntityTypesDictionary types;
-    m_conf.InitializeEntityTypes(types);
     draft.entitiesKeptKeys = m_conf.repeatedKeys(QStringLiteral("TableR4"));
     if (const IdNameDictionary* entities = types.find(kLedgerEntityType))
         draft.entities = fromIds(*entities);

@@ -1037,6 +1037,76 @@ TEST_F(ConfStoresTest, AListSaveWritesOnlyTheChangedRowsAndOverwritesNoOtherCopy
     }
 }
 
+// The settings lists show their rows as stored when the dialog opens: a role another copy of the
+// program (a second connection) renamed and one it added after this copy started, a mailing list it
+// added and an honour it renamed are shown as they stand, and the user's change beside them (a role
+// and an honour renamed, a mailing list added) is stored with them, where the lists showed the rows
+// as this copy read them at its start and the OK was refused as a change made meanwhile. The dialog
+// runs as its command runs it; the user clicks the entries and types their names.
+TEST_F(ConfStoresTest, TheListsShowTheirRowsAsStoredWhenTheDialogOpens)
+{
+    const QString sep = g_sValueSeparator;
+    database->Execute("INSERT INTO TableR2 (lng1, text1) VALUES (1, 'news')");
+    database->Execute("INSERT INTO Shevet (ShevetID, Name) VALUES (1, ?)", { "10001" + sep + "Petiha" });
+    conf = started();
+    const std::shared_ptr<db::Database> other = db::Database::open(dir.filePath("info1.tmr"));
+    other->Execute("UPDATE TableR3 SET text1='treasurer' WHERE lng1=1");
+    other->Execute("INSERT INTO TableR3 (lng1, text1) VALUES (2, 'hazan')");
+    other->Execute("INSERT INTO TableR2 (lng1, text1) VALUES (2, 'youth')");
+    other->Execute("UPDATE Shevet SET Name=? WHERE ShevetID=1", { "10001" + sep + "Maftir" });
+    const auto shown = [](const QListWidget* list) {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    };
+    // The entry of that name clicked, a new name typed over it and applied, as a user does.
+    const auto rename = [](frmAppSettings& dialog, const frmAppSettings::ListPage& page, const QString& from,
+                            const QString& to) {
+        showTabOf(dialog, page.list);
+        const QList<QListWidgetItem*> items = page.list->findItems(from, Qt::MatchExactly);
+        if (items.isEmpty()) {
+            ADD_FAILURE() << "no entry " << from.toStdString();
+            return;
+        }
+        QTest::mouseClick(page.list->viewport(), Qt::LeftButton, {}, page.list->visualItemRect(items.first()).center());
+        EXPECT_TRUE(testsupport::typeOver(page.renameBox, to)) << from.toStdString();
+        QTest::mouseClick(page.rename, Qt::LeftButton);
+    };
+    QStringList roles, mailingLists, honours;
+    bool stayedOpen = false;
+    boxes.clear();
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<frmAppSettings*>(w); dialog && dialog->isVisible()) {
+                roles = shown(dialog->roles().list);
+                mailingLists = shown(dialog->mailingLists().list);
+                honours = shown(dialog->honours().list);
+                rename(*dialog, dialog->roles(), "hazan", "cantor");
+                rename(*dialog, dialog->honours(), "Maftir", "Haftara");
+                showTabOf(*dialog, dialog->mailingLists().list);
+                QTest::mouseClick(dialog->mailingLists().add, Qt::LeftButton);
+                QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+                stayedOpen = dialog->isVisible();
+                if (stayedOpen)
+                    dialog->reject();
+            }
+    });
+    settingsdialogs::ShowAppSettings(*conf, *database, ini, nullptr);
+    EXPECT_EQ(roles, (QStringList { "treasurer", "hazan" }));
+    EXPECT_EQ(mailingLists, (QStringList { "news", "youth" }));
+    EXPECT_EQ(honours, QStringList { "Maftir" });
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    EXPECT_EQ(column("SELECT quote(lng1) || '|' || quote(text1) FROM TableR3 ORDER BY rowid"),
+        (QVariantList { "1|'treasurer'", "2|'cantor'" }));
+    EXPECT_EQ(column("SELECT quote(lng1) || '|' || quote(text1) FROM TableR2 ORDER BY rowid"),
+        (QVariantList { "1|'news'", "2|'youth'", QStringLiteral("3|'%1'").arg(mdlParashot::GetResString(3163)) }));
+    EXPECT_EQ(column("SELECT Name FROM Shevet ORDER BY rowid"), QVariantList { "10001" + sep + "Haftara" });
+    // What the program shows elsewhere is what is stored now.
+    EXPECT_EQ(conf->m_oRolesCust.find(2) ? *conf->m_oRolesCust.find(2) : QString(), "cantor");
+}
+
 // A box the user changes is written, and only its key: the path read in part stays until the user
 // types another.
 TEST_F(ConfStoresTest, AChangedBoxWritesItsKeyAlone)
