@@ -212,6 +212,9 @@ int main(int argc, char** argv)
     const bool everything = only.empty() && !sheet;
     sheet = sheet || everything;
     QTemporaryDir dir;
+    // The spreadsheet goes to the user's documents folder: here one inside the temporary folder, so
+    // that a run leaves nothing in the home folder of whoever runs it.
+    qputenv("HOME", dir.path().toUtf8());
     std::printf("%s\n", bench::loadAverageText().toUtf8().constData());
     const bench::Synagogue synagogue = bench::generateSynagogue(
         dir.path(), members > 0 ? bench::SynagogueSize::scaled(members) : bench::SynagogueSize());
@@ -370,7 +373,19 @@ int main(int argc, char** argv)
         ledger.SelColumns().Add(index, index);
     clsReportGenerator generator(*g_oAppConf, gdbMain, gdbReports);
     generator.bPrepareGenRep(ledger, nullptr, true);
-    const int ledgerRows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from AccountancyReport"), 0);
+    int ledgerRows = mdlDB::lngClearNull(*gdbReports->lookup("Select Count(*) from AccountancyReport"), 0);
+    // A sheet holds 1,048,576 rows, its title row among them: a larger ledger (ten times the synagogue
+    // has about two million movements) is refused by the writer, as the program tells its user. Both
+    // sides then write the rows one sheet holds, so that the figure still compares the same work.
+    constexpr int kSheetRows = 1048576 - 1;
+    if (ledgerRows > kSheetRows) {
+        std::printf("the ledger has %d rows, more than one sheet holds: both sides write its first %d\n", ledgerRows,
+            kSheetRows);
+        gdbReports->Execute(QStringLiteral("Delete from AccountancyReport where rowid not in "
+                                           "(Select rowid from AccountancyReport order by rowid limit %1)")
+                                .arg(kSheetRows));
+        ledgerRows = kSheetRows;
+    }
     std::vector<double> ours, bare;
     qint64 oursBytes = 0, bareBytes = 0;
     const bool withBaseline = TAMREL_HAVE_XLSXWRITER;
