@@ -38,6 +38,8 @@ constexpr int kUnreadColumnChoice = 4761;
 constexpr int kUnreadReportColumnChoice = 4802;
 // A stored column choice longer than the settings file reads back whole: the default columns are shown.
 constexpr int kCutColumnChoice = 4932;
+// A stored list of relatives longer than the settings file reads back whole: no relative is chosen.
+constexpr int kCutRelativesList = 4934;
 // A default column list of the installation with items that are no column numbers: those are left out.
 constexpr int kUnreadDefaultColumns = 4930;
 constexpr const char* kUnreadDefaultColumnsEnglish
@@ -195,6 +197,23 @@ std::optional<ColumnList> clsAppConf::iniColumnList(const QString& section, cons
         told = mdlGUI::FillSubject(told, subjects[n - 1], n);
     m_settingNotices.append(mdlGUI::UserText::composed(told));
     return std::nullopt;
+}
+
+QString clsAppConf::iniRelativesList(const QString& key)
+{
+    if (const std::optional<QString> text = judgedText(kCustomization, key))
+        return *text;
+    logMalformed(
+        kCustomization, key, QStringLiteral("(a value longer than it reads back)"), QStringLiteral("no relative"));
+    QString told = mdlParashot::GetResString(kCutRelativesList);
+    if (told.isEmpty())
+        told = QStringLiteral("%%%2 %%%1 is longer than %%%3 characters, which the settings file reads back whole; "
+                              "no relative is chosen and the stored setting stays as it is");
+    const QString subjects[] = { key, kCustomization, QString::number(IniFileWrapper::kLongestValue) };
+    for (int n = 1; n <= 3; ++n)
+        told = mdlGUI::FillSubject(told, subjects[n - 1], n);
+    m_settingNotices.append(mdlGUI::UserText::composed(told));
+    return QString();
 }
 
 // --- Grid column choices ---
@@ -507,9 +526,9 @@ void clsAppConf::LoadReportCustomizations()
     m_bAliaPretYorzTillSaturday = iniNumber(numericsettings::kAliaPretYorziteOption) != 0;
 
     m_eAliaPretBirthdayOption = iniNumber(numericsettings::kAliaPretBirthdayOption);
-    m_sAliaPretRelativesList = iniText(kCustomization, QStringLiteral("AliayPret_FilteredRelativesList"));
+    m_sAliaPretRelativesList = iniRelativesList(QStringLiteral("AliayPret_FilteredRelativesList"));
     m_eYearlyParBirthdayOption = iniNumber(numericsettings::kYearlyParBirthdayOption);
-    m_sYearlyParRelativesList = iniText(kCustomization, QStringLiteral("YearlyPar_FilteredRelativesList"));
+    m_sYearlyParRelativesList = iniRelativesList(QStringLiteral("YearlyPar_FilteredRelativesList"));
     // The paper and the receipts' settings are read where they are used (the wizard, the receipts
     // dialog), the installation's flags at start before the texts that tell them are loaded (by the
     // same rule, yesNoSetting): judged here once, to be told.

@@ -332,6 +332,9 @@ private:
     // A stored column list; none, told (the default columns are shown), when it is longer than the
     // settings file reads back whole.
     std::optional<ColumnList> iniColumnList(const QString& section, const QString& key);
+    // A stored list of relation codes of the report options; the default, no relative, told, when it is
+    // longer than the settings file reads back whole (its beginning could end inside a code).
+    QString iniRelativesList(const QString& key);
     // Logs and keeps for the user the notice of a stored column choice that cannot be read (UI text
     // textId, or the English words without the language library, naming the key, its section and what
     // it holds).

@@ -20,8 +20,8 @@ constexpr int kYesNo = 4800;
 constexpr int kCutSetting = 4931;
 
 // The stored text as the program reads a number, rounded to a whole one; none when it is no number or
-// too large for one.
-std::optional<int> wholeNumber(const QString& text)
+// too large for one. Only a setting whose row says so is read this way (NumericSetting::rounded).
+std::optional<int> roundedNumber(const QString& text)
 {
     if (!vb::IsNumeric(text))
         return std::nullopt;
@@ -78,7 +78,7 @@ int numericSettingValue(NumericSettingIndex index, const QString& text, QString*
     if (setting.yesNo) {
         if (const std::optional<bool> yes = yesNoSetting(text))
             return *yes ? -1 : 0;
-    } else if (const std::optional<int> value = wholeNumber(text); value
+    } else if (const std::optional<int> value = setting.rounded ? roundedNumber(text) : wholeNumberSetting(text); value
                && (setting.endsOnly ? (*value == setting.minimum || *value == setting.maximum)
                                     : (*value >= setting.minimum && *value <= setting.maximum))) {
         return *value;

@@ -60,6 +60,9 @@ struct NumericSetting
     // A Yes/No setting (yesNoSetting): True or False, or a whole number from the minimum (-1) to the
     // maximum (1); its fallback is -1 for True, 0 for False.
     bool yesNo = false;
+    // A number the program's own settings dialog stores with a fraction as typed ("12.5"): rounded to a
+    // whole one as the program reads numbers (vb::CLng). Every other setting takes only a whole number.
+    bool rounded = false;
 };
 
 // The settings by index (see each row for why its range is what a user needs).
@@ -74,8 +77,8 @@ inline constexpr std::array<NumericSetting, kNumericSettings> kNumericSettingTab
     { "General", "repfontsizedelta", 0, -4, 6 },
     { "General", "nickfontcharset", 0, 0, 255 },
     // The largest amount of one money or honour record, as the settings dialog takes it: not below
-    // zero, up to seven digits.
-    { "CurrencySettings", "MaxAmount", 10000, 0, 9999999 },
+    // zero, up to seven digits, a fraction rounded.
+    { "CurrencySettings", "MaxAmount", 10000, 0, 9999999, false, false, false, false, true },
     // 0: the sign after the amount, 1: before it.
     { "CurrencySettings", "SignPosition", 0, 0, 1 },
     // The report options as their dialogs store them: -1 none chosen, 0 or 1 the choice.
@@ -120,8 +123,8 @@ inline constexpr std::array<NumericSetting, kNumericSettings> kNumericSettingTab
     { "Settings", "MainHeight", -1, 1500, 61440, false, false, true },
 } };
 
-// The value the program takes for a setting's stored text: the number it holds, rounded to a whole
-// number as the program reads numbers (vb::CLng), or the
+// The value the program takes for a setting's stored text: the whole number it holds (wholeNumberSetting:
+// a fraction such as "0.6" is no whole number, and is not rounded, but for a row marked rounded), or the
 // setting's fallback when it is blank, is no whole number or lies outside the setting's range. For the
 // last two, notice receives the user's notice (UI text 4621, or 4622 for a setting of the database,
 // with "what" naming its row, such as the year) naming the setting, what it holds, its range (UI text

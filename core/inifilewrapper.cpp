@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 IniFileWrapper g_oIniFile;
 
@@ -22,6 +23,17 @@ namespace {
 constexpr int kReadBufferSize = IniFileWrapper::kLongestValue + 1;
 } // namespace
 
+std::optional<int> wholeNumberSetting(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^([+-]?[0-9]+)(\\.0*)?$"));
+    const QRegularExpressionMatch match = whole.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int value = match.captured(1).toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
 std::optional<bool> yesNoSetting(const QString& text)
 {
     const QString value = text.trimmed();
@@ -29,19 +41,10 @@ std::optional<bool> yesNoSetting(const QString& text)
         return true;
     if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0)
         return false;
-    if (!vb::IsNumeric(value))
+    const std::optional<int> number = wholeNumberSetting(value);
+    if (!number || *number < -1 || *number > 1)
         return std::nullopt;
-    double number = 0;
-    try {
-        number = vb::CDbl(value);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (number == 0)
-        return false;
-    if (number == 1 || number == -1)
-        return true;
-    return std::nullopt;
+    return *number != 0;
 }
 
 void IniFileWrapper::Clear()

@@ -8,9 +8,15 @@
 #include <optional>
 #include <utility>
 
+// The whole number a setting's text holds: decimal digits with an optional sign, and a decimal point
+// only when no more than zeros follow it ("1.0", "01" and " 1 " as such files have held them; blanks
+// around the text do not count). None for any other text: a fraction ("0.6" is no whole number to round),
+// an exponent ("1e0"), a hexadecimal number ("0x1", "&H1"), digit groups, or a number beyond an int.
+std::optional<int> wholeNumberSetting(const QString& text);
+
 // A Yes/No value of a settings file as the program takes it: True or False in any case, or a whole
-// number -1, 0 or 1 (0 is No); none for any other text, which the setting's default then stands for.
-// Blanks around the text do not count.
+// number (wholeNumberSetting) -1, 0 or 1 (0 is No); none for any other text, which the setting's default
+// then stands for. Blanks around the text do not count.
 std::optional<bool> yesNoSetting(const QString& text);
 
 // Key-by-key access to one INI file. Every value written is enclosed in single quotes, which reading

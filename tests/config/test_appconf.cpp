@@ -399,6 +399,41 @@ TEST_F(AppConfTest, AColumnChoiceLongerThanTheFileReadsBackIsToldAndTheDefaultsS
     }
 }
 
+// A list of relatives longer than the settings file reads back whole ("0,0,...,0, 15" read as its
+// beginning "0,0,...,0, 1", another relative) is told at start, naming the key and the length, and no
+// relative is chosen, the default; reading writes nothing.
+TEST_F(AppConfTest, ARelativesListLongerThanTheFileReadsBackIsToldAndItsDefaultUsed)
+{
+    QByteArray longList;
+    while (longList.size() + 2 <= IniFileWrapper::kLongestValue - 2)
+        longList += "0,";
+    longList += " 15";
+    ASSERT_EQ(longList.size(), IniFileWrapper::kLongestValue + 1);
+    const struct Case
+    {
+        const char* key;
+        QString clsAppConf::*list;
+    } cases[] = { { "AliayPret_FilteredRelativesList", &clsAppConf::m_sAliaPretRelativesList },
+        { "YearlyPar_FilteredRelativesList", &clsAppConf::m_sYearlyParRelativesList } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QByteArray stored = "[ReportCustomization]\n" + QByteArray(c.key) + "='" + longList + "'\n";
+        writeIni(stored);
+        auto conf = started();
+        const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+        ASSERT_EQ(notices.size(), 1);
+        const QString told = notices[0].text();
+        for (const char* named : { c.key, "ReportCustomization" })
+            EXPECT_TRUE(told.contains(QLatin1String(named))) << told.toStdString();
+        EXPECT_TRUE(told.contains(mdlGUI::IsolatedSubject(QString::number(IniFileWrapper::kLongestValue))))
+            << told.toStdString();
+        EXPECT_EQ((*conf).*c.list, QString());
+        QFile after(m_iniPath);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), stored);
+    }
+}
+
 TEST_F(AppConfTest, NumericMaxAmountAndCurrencyReread)
 {
     writeIni("[CurrencySettings]\nMaxAmount='2500'\n");
@@ -559,9 +594,8 @@ TEST_F(AppConfTest, ADamagedDefaultColumnListIsToldAndKept)
 }
 
 // The flags the reports and the candidates filter read take the one value their range check judges:
-// a text it accepts without a word (a number rounded to a whole one of the range) means what that whole
-// number means, so that 1.0 hides the web address, 0.6 shows the state holidays and 0.4 counts
-// memorial days up to Friday.
+// a text it accepts without a word (a whole number of the range, however written) means what that whole
+// number means, so that 1.0 hides the web address and -0 counts memorial days up to Friday.
 TEST_F(AppConfTest, ReportFlagsUseTheValueTheirRangeJudges)
 {
     struct Case
@@ -570,12 +604,10 @@ TEST_F(AppConfTest, ReportFlagsUseTheValueTheirRangeJudges)
         bool flag; // the whole number judged is not 0
     } cases[] = {
         { "1.0", true },
-        { "0.6", true },
-        { "0.4", false },
         { " 1 ", true },
-        { "1e0", true },
         { "+1", true },
         { "-0", false },
+        { "0.00", false },
     };
     struct Flag
     {
@@ -619,7 +651,7 @@ TEST_F(AppConfTest, ReportFlagsReadTheirValuesAndTellTheOthers)
         bool told;
     } cases[] = {
         { "General", "IsraelHolidays", "0", false, false },
-        { "General", "IsraelHolidays", "0.4", false, false },
+        { "General", "IsraelHolidays", "0.4", true, true },
         { "General", "IsraelHolidays", "1", true, false },
         { "General", "IsraelHolidays", "-1", true, false },
         { "General", "IsraelHolidays", "", true, false },
@@ -670,6 +702,104 @@ TEST_F(AppConfTest, ReportFlagsReadTheirValuesAndTellTheOthers)
         // The installation's own reading takes the same values, its default for the others.
         if (QLatin1String(c.section) == u"Installation") {
             EXPECT_EQ(yesNoSetting(QString::fromLatin1(c.stored)).has_value(), !c.told);
+        }
+    }
+}
+
+// A setting whose range is whole numbers takes only a whole number: a fraction is not rounded ('0.6'
+// grew the window font by a point, '0.4' hid the state holidays), nor is an exponent or a hexadecimal
+// number read; each is told at start, naming the setting and its range, and the default used. A whole
+// number written with a point and zeros, a leading zero, a sign or blanks around it, as settings files
+// hold them, is that number.
+TEST_F(AppConfTest, ASettingOfWholeNumbersTakesOnlyAWholeNumber)
+{
+    using namespace numericsettings;
+    // The spellings reported: what the user saw with each.
+    const struct Named
+    {
+        const char* section;
+        const char* key;
+        const char* stored;
+        int used;
+    } named[] = {
+        { "General", "fontsizedelta", "0.6", 0 },
+        { "General", "fontsizedelta", "1e0", 0 },
+        { "General", "fontsizedelta", "0x1", 0 },
+        { "General", "fontsizedelta", "1.0", 1 },
+        { "General", "fontsizedelta", " 1", 1 },
+        { "General", "IsraelHolidays", "0.4", 1 },
+        { "General", "IsraelHolidays", "0.0", 0 },
+        { "General", "repfontsizedelta", "1.5", 0 },
+        { "General", "repfontsizedelta", "1.0", 1 },
+        { "General", "charSet", " 177", 177 },
+        { "General", "charSet", "177.000", 177 },
+        { "General", "charSet", "1,77", 1 },
+        { "ReportCustomization", "CohanimNum", "0.6", 1 },
+        { "ReportCustomization", "CohanimNum", "&H3", 1 },
+        { "ReportCustomization", "CohanimNum", "03", 3 },
+        // The settings dialog stores the largest amount as typed, a fraction too: it is rounded.
+        { "CurrencySettings", "MaxAmount", "2500.6", 2501 },
+        { "CurrencySettings", "MaxAmount", "2500", 2500 },
+    };
+    for (const Named& c : named) {
+        SCOPED_TRACE(std::string(c.key) + "='" + c.stored + "'");
+        writeIni("[" + QByteArray(c.section) + "]\n" + c.key + "='" + c.stored + "'\n");
+        auto conf = started();
+        const QString key = QLatin1String(c.key);
+        const int held = key == u"fontsizedelta" ? g_lFontSizeDelta
+            : key == u"repfontsizedelta"         ? g_lRepFontSizeDelta
+            : key == u"charSet"                  ? g_lCharSet
+            : key == u"IsraelHolidays"           ? (conf->m_bShowIsraelStateHolidays ? 1 : 0)
+            : key == u"MaxAmount"                ? conf->MaxAmount()
+                                                 : conf->PretendersWithoutHiuv(0);
+        EXPECT_EQ(held, c.used);
+    }
+
+    // Every setting of the range table, at a value of its range that is not its default.
+    for (int i = 0; i < kNumericSettings; ++i) {
+        const auto setting = NumericSettingIndex(i);
+        const NumericSetting& row = kNumericSettingTable[setting];
+        if (row.inDatabase || row.inUserRegistry || row.rounded)
+            continue;
+        const int inside = row.minimum == row.fallback ? row.maximum : row.minimum;
+        const QString digits = QString::number(std::abs(inside));
+        const QString sign = inside < 0 ? QStringLiteral("-") : QString();
+        // A fraction that rounds to the value, toward the inside of the range.
+        const QString fraction = QString::number(inside + (inside == row.minimum ? 0.4 : -0.4), 'f', 1);
+        const struct Spelling
+        {
+            QString stored;
+            bool told;
+        } spellings[] = {
+            { QString::number(inside), false },
+            { sign + digits + QStringLiteral(".0"), false },
+            { QStringLiteral(" ") + sign + digits, false },
+            { sign + QStringLiteral("0") + digits, false },
+            { fraction, true },
+            { sign + digits + QStringLiteral("e0"), true },
+            { sign + QStringLiteral("0x") + digits, true },
+            { sign + QStringLiteral("&H") + digits, true },
+            { sign + digits + QStringLiteral(".01"), true },
+        };
+        for (const Spelling& s : spellings) {
+            SCOPED_TRACE(std::string(row.key) + "='" + s.stored.toStdString() + "'");
+            writeIni("[" + QByteArray(row.section) + "]\n" + row.key + "='" + s.stored.toUtf8() + "'\n");
+            auto conf = started();
+            const QList<mdlGUI::UserText> notices = conf->takeSettingNotices();
+            ASSERT_EQ(notices.size(), s.told ? 1 : 0);
+            if (s.told) {
+                const QString told = notices[0].text();
+                EXPECT_TRUE(told.contains(QLatin1String(row.key))) << told.toStdString();
+                EXPECT_TRUE(told.contains(mdlGUI::IsolatedSubject(QString::number(row.minimum)))) << told.toStdString();
+                EXPECT_TRUE(told.contains(mdlGUI::IsolatedSubject(QString::number(row.maximum)))) << told.toStdString();
+            }
+            // A Yes/No setting gives -1 for True.
+            const int value = row.yesNo && inside ? -1 : inside;
+            EXPECT_EQ(numericSettingValue(setting, s.stored), s.told ? row.fallback : value);
+            // The installation's own reading of its flags takes the same values.
+            if (row.yesNo) {
+                EXPECT_EQ(yesNoSetting(s.stored).has_value(), !s.told);
+            }
         }
     }
 }

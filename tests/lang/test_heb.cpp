@@ -96,8 +96,8 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // Yes/No setting takes, and one of a database path typed in the settings that is no database of the
     // program, and one of a year's lock mark stored in a second row, and one of a default column list
     // that cannot be read, and two of a setting and a column choice longer than the settings file reads
-    // back whole, and one of such a LogFile
-    EXPECT_EQ(table.size(), 1181);
+    // back whole, and one of such a LogFile, and one of such a list of relatives
+    EXPECT_EQ(table.size(), 1182);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }
