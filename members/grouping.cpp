@@ -62,7 +62,8 @@ QList<IdText> listed(db::Database& database, const QString& condition, const QVa
         if (withRelation && !read && !vb::IsNull(relation)) {
             if (unread)
                 unread->append({ text, relation });
-            text = mdlGUI::FillTemplate(
+            // The stored value isolated, so that a right-to-left item shows "-5" as it is, not "5-".
+            text = mdlGUI::FillSubject(
                 mdlGUI::FillTemplate(mdlParashot::GetResString(3179), text, 1), mdlDB::storedValueText(relation), 2);
         }
         out.append({ mdlDB::lngClearNull(rs.value(QStringLiteral("MemberID")), 0), text });

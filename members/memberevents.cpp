@@ -242,11 +242,12 @@ void noteUnread(QList<mdlDB::KeptField>* unread, int caption, const QString& of,
     unread->append({ of.trimmed().isEmpty() ? text : text + QStringLiteral(" (") + of.trimmed() + u')', stored });
 }
 
-// The description of an anniversary whose stored day or month names none: both as stored.
+// The description of an anniversary whose stored day or month names none: both as stored, each isolated
+// so that a right-to-left list shows a stored number such as "-3" as it is, not "3-".
 QString withStoredDay(const QString& head, const QVariant& day, const QVariant& month)
 {
-    return head + QStringLiteral(" , '") + storedDayText(day) + QStringLiteral(" , ") + storedMonthText(month)
-        + QLatin1Char('\'');
+    return head + QStringLiteral(" , '") + mdlGUI::IsolatedSubject(storedDayText(day)) + QStringLiteral(" , ")
+        + mdlGUI::IsolatedSubject(storedMonthText(month)) + QLatin1Char('\'');
 }
 
 // Captions of the Hebrew date's parts, as the memorial day editor names them.

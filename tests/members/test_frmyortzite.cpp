@@ -10,6 +10,7 @@
 #include "members/storedvalues.h"
 #include "platform/db/jetdate.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/numbersasshown.h"
 #include "tests/support/onscreen.h"
 #include "tests/support/scriptedmsgbox.h"
 #include "tests/support/storedrow.h"
@@ -566,9 +567,11 @@ TEST_F(MembersWidgetTest, OneStoredRowThatNamesNoDayLeavesEveryOtherRowListedAnd
         frmPriveteEvent events(context());
         events.SetMember(m, "Katz");
         QStringList listed;
+        QFont listFont;
         QTimer::singleShot(0, &events, [&] {
             for (int i = 0; i < events.eventList()->count(); ++i)
                 listed << events.eventList()->item(i)->text();
+            listFont = events.eventList()->font();
             if (QString(c.column) == "HebMonth" && c.stored == QVariant(99))
                 screenshot(events, "private-events-with-a-stored-month-that-names-none");
             events.reject();
@@ -580,6 +583,13 @@ TEST_F(MembersWidgetTest, OneStoredRowThatNamesNoDayLeavesEveryOtherRowListedAnd
         if (c.gridColumn == 1 || c.gridColumn == 2) {
             ASSERT_EQ(undated.size(), 1) << listed.join(" | ").toStdString();
             EXPECT_TRUE(undated[0].contains(c.shown)) << undated[0].toStdString();
+            // A stored number reads as stored in the right-to-left list: "-5", not "5-".
+            bool number = false;
+            c.shown.toLongLong(&number);
+            if (number) {
+                const QStringList shown = testsupport::numbersAsShownRightToLeft(undated[0], listFont);
+                EXPECT_TRUE(shown.contains(c.shown)) << shown.join(u' ').toStdString();
+            }
         } else {
             EXPECT_TRUE(undated.isEmpty()) << listed.join(" | ").toStdString();
         }

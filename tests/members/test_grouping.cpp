@@ -7,6 +7,7 @@
 #include "members/grouping.h"
 #include "platform/win/msgboxdialog.h"
 #include "tests/support/captionsfit.h"
+#include "tests/support/numbersasshown.h"
 #include "tests/support/tabchain.h"
 #include "tests/ui/screenshot.h"
 #include "ui/gridcontrol.h"
@@ -600,15 +601,24 @@ TEST_F(GroupingTest, StoredNumbersTheWindowCannotShowAreToldAndKept)
         dialog.m_lMemberID = m_head;
         bool opened = false;
         QString spouseShown, relationShown;
+        QString relationItem;
+        QStringList relationNumbers;
         QTimer::singleShot(0, &dialog, [&] {
             opened = dialog.isVisible();
             spouseShown = dialog.spouseCombo()->currentText();
             if (c.status == QVariant(qlonglong(99)))
                 screenshot(dialog, "family-group-status-and-relation-that-name-no-code");
-            choose(dialog.linkedList(),
-                c.relationTold ? mdlGUI::FillTemplate(
-                    mdlGUI::FillTemplate(T(3179), "כהן יצחק", 1), mdlDB::storedValueText(c.relation), 2)
-                               : relationText("כהן יצחק", 7));
+            if (c.relationTold) {
+                const QList<QListWidgetItem*> items
+                    = dialog.linkedList()->findItems(QStringLiteral("כהן יצחק"), Qt::MatchContains);
+                if (items.size() == 1) {
+                    dialog.linkedList()->setCurrentItem(items.first());
+                    relationItem = items.first()->text();
+                    relationNumbers = testsupport::numbersAsShownRightToLeft(relationItem, dialog.linkedList()->font());
+                }
+            } else {
+                choose(dialog.linkedList(), relationText("כהן יצחק", 7));
+            }
             relationShown = dialog.relationCombo()->currentText();
             dialog.accept();
         });
@@ -625,6 +635,17 @@ TEST_F(GroupingTest, StoredNumbersTheWindowCannotShowAreToldAndKept)
         EXPECT_EQ(m_prompts.join(u'|').toStdString(), mdlDB::keptFieldsNotice(told).toStdString());
         EXPECT_EQ(spouseShown, c.spouseTold ? T(1978) : QStringLiteral("כהן שרה"));
         EXPECT_EQ(relationShown, c.relationTold ? QString() : T(1207));
+        // The stored relation, isolated, reads as stored in the right-to-left list: "-5", not "5-".
+        if (c.relationTold) {
+            EXPECT_EQ(relationItem,
+                mdlGUI::FillSubject(
+                    mdlGUI::FillTemplate(T(3179), "כהן יצחק", 1), mdlDB::storedValueText(c.relation), 2));
+            QStringList stored;
+            static const QRegularExpression number(QStringLiteral("-?[0-9]+"));
+            for (auto match = number.globalMatch(mdlDB::storedValueText(c.relation)); match.hasNext();)
+                stored << match.next().captured();
+            EXPECT_EQ(relationNumbers, stored);
+        }
         EXPECT_EQ(member(m_head, "SpouseID").toLongLong(), spouse.toLongLong());
         EXPECT_EQ(member(m_son, "quote(lng1)").toString(), mdlDB::storedValueText(c.relation));
         EXPECT_EQ(member(m_head, "quote(Marrid)").toString(), mdlDB::storedValueText(c.status));

@@ -109,6 +109,17 @@ inline QString pieceAsShown(const QLabel& label, const QString& piece)
     return shown::leftToRight(layout, places);
 }
 
+// The numbers of a text of one line, as a right-to-left list draws an item's text in its font, each
+// read as numbersAsShown reads it.
+inline QStringList numbersAsShownRightToLeft(const QString& text, const QFont& font)
+{
+    QLabel label(text);
+    label.setFont(font);
+    label.setLayoutDirection(Qt::RightToLeft);
+    label.resize(label.sizeHint().width() + 40, label.sizeHint().height());
+    return numbersAsShown(label);
+}
+
 // The same for the text that the program's message box shows.
 inline QStringList numbersAsShown(const QMessageBox& box)
 {
