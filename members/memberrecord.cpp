@@ -18,6 +18,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <iterator>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -241,14 +242,23 @@ MemberDraft loadMember(db::Database& db, long long memberId)
     d.storedPicturePath = mdlDB::strClearNull(st.value("PicturePath"));
     d.picturePath = d.storedPicturePath;
     d.asRead = mdlDB::readRowAsRead(db, QStringLiteral("Members"), QStringLiteral("MemberID"), memberId, cardColumns());
-    // A gender stored as none (Null, which reads as a woman's, or a text that is no number, which reads
-    // as a man's) is shown as it reads and told; an OK that leaves the gender keeps it as stored. A Null
-    // of a Yes/No column reads as No: the row tells it.
-    const bool genderNull
-        = db.lookup(QStringLiteral("SELECT 1 FROM Members WHERE MemberID=? AND Gender IS NULL"), { memberId })
-              .has_value();
-    if (const QVariant gender = st.value("Gender"); genderNull || !vb::IsNumeric(gender))
-        d.keptAsStored.insert(QStringLiteral("Gender"), { QVariant(d.man), genderNull ? QVariant() : gender });
+    // A field stored as none (Null) that the card shows as a value (the gender as a woman's, the tribe
+    // as Israel, the status as single, the minyan as the first, the membership type as regular) is
+    // shown so and told as empty. While the field still shows that value, the save's value for it is
+    // Null, the value kept here: an OK that leaves the field writes nothing to its column. A Null of a
+    // Yes/No column reads as No, so the row itself tells which are Null.
+    static const char* const shownForNull[] = { "Gender", "ShevetID", "Marrid", "MinyanIndex", "MembershipTypeID" };
+    QStringList isNull;
+    for (const char* column : shownForNull)
+        isNull << QString::fromLatin1(column) + QStringLiteral(" IS NULL");
+    const db::Recordset nulls = db.OpenSnapshot(
+        QStringLiteral("SELECT %1 FROM Members WHERE MemberID=?").arg(isNull.join(QStringLiteral(", "))), { memberId });
+    for (int i = 0; i < int(std::size(shownForNull)); ++i)
+        if (!nulls.Eof() && nulls.value(i).toInt() != 0)
+            d.keptAsStored.insert(QString::fromLatin1(shownForNull[i]), { QVariant(), QVariant() });
+    // A gender stored as a text that is no number reads as a man's: told and kept as stored as well.
+    if (const QVariant gender = st.value("Gender"); !vb::IsNull(gender) && !vb::IsNumeric(gender))
+        d.keptAsStored.insert(QStringLiteral("Gender"), { QVariant(d.man), gender });
     return d;
 }
 

@@ -68,6 +68,16 @@ QString T(int id) { return mdlParashot::GetResString(id); }
 class CardTest : public MembersWidgetTest
 {
 protected:
+    // Adds a member row as the card stores a member it adds: the tribe, the marital status, the minyan
+    // and the membership type hold the codes a new card shows, unless the row gives them (a Null too).
+    long long addMember(QVariantMap values)
+    {
+        for (const auto& [column, code] :
+            { std::pair { "ShevetID", 2 }, { "Marrid", 0 }, { "MinyanIndex", 0 }, { "MembershipTypeID", 0 } })
+            if (!values.contains(column))
+                values.insert(column, code);
+        return MembersWidgetTest::addMember(values);
+    }
     template <typename W> W* child(frmEnrollment& card, const char* name)
     {
         W* w = card.findChild<W*>(QString::fromLatin1(name));
@@ -1331,20 +1341,20 @@ TEST_F(CardTest, StoredTribeAndStatusThatNameNoButtonAreKeptByAnOkThatDidNotChan
 
 // A family head whose stored status names none of the card's (Null, shown as single; a number no
 // button names; a real that is not whole), with a spouse and a marriage date whose Hebrew day differs
-// from the civil one, and a wife whose row names him: an OK without a change leaves both rows as
-// stored, where it erased his spouse, marriage date and Hebrew marriage day, and for Null the wife's
-// link to him. A status the user chooses still does what it does: divorced clears both links.
+// from the civil one, and a wife whose row names him: the card tells the status as stored (a Null as
+// empty), and an OK without a change leaves both rows as stored, where it erased his spouse, marriage
+// date and Hebrew marriage day, and for Null the wife's link to him. A status the user chooses still does what it does:
+// divorced clears both links.
 TEST_F(CardTest, AnOkWithoutAChangeOverAStatusThatNamesNoneKeepsTheSpouseAndTheMarriage)
 {
     const struct
     {
         const char* name;
         QVariant status;
-        bool told;
     } cases[] = {
-        { "a status that holds Null", QVariant(), false },
-        { "a status no button names", qlonglong(99), true },
-        { "a status that is not whole", 2.6, true },
+        { "a status that holds Null", QVariant() },
+        { "a status no button names", qlonglong(99) },
+        { "a status that is not whole", 2.6 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1360,11 +1370,9 @@ TEST_F(CardTest, AnOkWithoutAChangeOverAStatusThatNamesNoneKeepsTheSpouseAndTheM
         const QString headBefore = testsupport::storedRow(*m_db, "Members", "MemberID", head);
         const QString wifeBefore = testsupport::storedRow(*m_db, "Members", "MemberID", wife);
         EXPECT_EQ(runCardAndOk(head, [](frmEnrollment&) {}), int(QDialog::Accepted));
-        if (c.told)
-            EXPECT_EQ(
-                m_prompts.join(" | ").toStdString(), mdlDB::keptFieldsNotice({ { T(1619), c.status } }).toStdString());
-        else
-            EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        // Each is told as stored, a Null as empty.
+        EXPECT_EQ(
+            m_prompts.join(" | ").toStdString(), mdlDB::keptFieldsNotice({ { T(1619), c.status } }).toStdString());
         EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", head).toStdString(), headBefore.toStdString());
         EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", wife).toStdString(), wifeBefore.toStdString());
         // Divorced, chosen by the user, clears his spouse and marriage and her link to him.
@@ -1422,11 +1430,13 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesTheSpouseAndTheFlagStringsAsStored)
 // An OK without a change leaves the whole row as stored, as the engine holds it: a text column that
 // holds Null (the card shows it empty) stays Null, where the OK wrote an empty text into each, and an
 // empty text stays empty; a code that holds Null (the card shows its default) stays Null, where the OK
-// wrote the default into it; a code or key stored as a real that is not whole is told as stored and kept,
+// wrote the default into it, and the tribe, the status, the minyan and the membership type are told as
+// empty; a code or key stored as a real that is not whole is told as stored and kept,
 // where the card showed and stored the code it rounds to. A text the user types is stored, and a box
 // typed in and emptied again over a Null stays as the card showed it.
 TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
 {
+    const QString empty = mdlGUI::FillSubject("%%%1", mdlDB::storedValueText(QVariant()), 1);
     const struct
     {
         const char* name;
@@ -1434,6 +1444,10 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
         QStringList told;
     } cases[] = {
         { "text columns that hold Null", {}, {} },
+        { "codes that hold Null",
+            { { "ShevetID", QVariant() }, { "Marrid", QVariant() }, { "MinyanIndex", QVariant() },
+                { "MembershipTypeID", QVariant() } },
+            { T(1615) + ": " + empty, T(1653) + ": " + empty, T(1654) + ": " + empty, T(1619) + ": " + empty } },
         { "text columns that hold empty texts",
             { { "MidName", QString("") }, { "NickName", QString("") }, { "TelWork", QString("") },
                 { "Fax", QString("") }, { "Country", QString("") }, { "MotherName", QString("") },
@@ -1461,8 +1475,9 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_prompts.clear();
-        // The codes the card shows as their default over a Null (the tribe, the status, the minyan, the
-        // membership type, the Adar custom and the discount) hold Null unless the case stores them.
+        // The Adar custom and the discount, which the card shows as their default over a Null, hold Null
+        // unless the case stores them; the tribe, the status, the minyan and the membership type hold
+        // the codes a new card stores unless the case stores them.
         QVariantMap row { { "Family", "Katz" }, { "FirstName", "Dan" } };
         row.insert(c.stored);
         const long long id = addMember(row);
@@ -1487,7 +1502,8 @@ TEST_F(CardTest, AnOkWithoutAChangeLeavesEveryColumnAsStored)
     EXPECT_EQ(member(id, "MidName").toString(), "Meir");
     EXPECT_EQ(member(id, "typeof(NickName)").toString(), "null");
     // A code chosen over a stored Null is stored; the codes left alone stay Null.
-    const long long levi = addMember({ { "Family", "Katz" }, { "FirstName", "Gil" } });
+    const long long levi = addMember({ { "Family", "Katz" }, { "FirstName", "Gil" }, { "ShevetID", QVariant() },
+        { "Marrid", QVariant() }, { "MinyanIndex", QVariant() }, { "MembershipTypeID", QVariant() } });
     EXPECT_EQ(runCardAndOk(levi,
                   [&](frmEnrollment& card) {
                       child<QRadioButton>(card, "optLevi")->click();
@@ -1686,6 +1702,112 @@ TEST_F(CardTest, AGenderStoredAsNoneIsToldAndKeptByAnOkThatLeavesIt)
         EXPECT_EQ(member(id, "KoreAftra").toInt(), 0);
         EXPECT_EQ(member(id, "Hazan").toInt(), gender);
     }
+}
+
+// A gender, tribe, minyan, membership type or marital status stored as none (Null) in a database
+// another program wrote, which the card shows as a woman's, Israel, the first minyan, a regular member
+// and single: the card, run as its callers run it, shows each so and tells it as empty in its notice of
+// stored values, where it showed the tribe, the minyan, the type and the status without a word; an OK
+// that leaves its box writes nothing to its column (a trigger counts every write, one of the same
+// value too) and the row stays as stored, where it wrote Null over it. A value the user chooses over
+// the Null is stored.
+TEST_F(CardTest, FieldsStoredAsNoneAreToldAndKeptByAnOkThatLeavesTheirBoxes)
+{
+    execute(*m_db, "DROP TRIGGER Members_yesno_insert");
+    execute(*m_db, "DROP TRIGGER Members_yesno_update");
+    execute(*m_db, "CREATE TABLE CardWrites (Col TEXT)");
+    const struct
+    {
+        const char* column;
+        int caption;
+        int page; // the card's page that holds the field
+        const char* box; // the field's list, or a button of its group
+        const char* shown; // the code its list shows, or its checked button
+        const char* chosen; // the user's choice: a code of the list, or a button
+        int stored; // the choice as it is stored
+    } cases[] = {
+        { "Gender", 1612, 0, "optMan", "optWoman", "optMan", -1 },
+        { "ShevetID", 1615, 0, "optCohen", "optIsrael", "optLevi", 1 },
+        { "MinyanIndex", 1653, 2, "cboMinian", "0", "1", 1 },
+        { "MembershipTypeID", 1654, 2, "cboMemberType", "0", "1", 1 },
+        { "Marrid", 1619, 3, "optStatus0", "optStatus0", "optStatus2", 2 },
+    };
+    for (const auto& c : cases)
+        execute(*m_db,
+            QString("CREATE TRIGGER CardWrites_%1 AFTER UPDATE OF %1 ON Members BEGIN INSERT INTO CardWrites "
+                    "VALUES ('%1'); END")
+                .arg(c.column));
+    // The writes of the columns named, each once for every statement that wrote it; the count starts again.
+    const auto writes = [&](const QStringList& columns) {
+        const QString written = scalar(*m_db,
+            QString("SELECT group_concat(Col, ' ') FROM CardWrites WHERE Col IN ('%1')").arg(columns.join("', '")))
+                                    .toString();
+        execute(*m_db, "DELETE FROM CardWrites");
+        return written.toStdString();
+    };
+    // A member whose every one of these fields holds a value the card names, but those given as Null.
+    const auto addMemberWithNulls = [&](const QStringList& nulls) {
+        QVariantMap row { { "Family", "Katz" }, { "FirstName", "Dan" }, { "Gender", -1 }, { "ShevetID", 2 },
+            { "MinyanIndex", 0 }, { "MembershipTypeID", 0 }, { "Marrid", 0 } };
+        for (const QString& column : nulls)
+            row.insert(column, QVariant());
+        return addMember(row);
+    };
+    // What the card shows for a field: the code its list shows, or the checked button of the group.
+    const auto shownIn = [&](frmEnrollment& card, const char* box) {
+        if (auto* list = card.findChild<QComboBox*>(box))
+            return QString::number(list->currentData().toInt());
+        QString checked;
+        for (const QRadioButton* button : child<QRadioButton>(card, box)->parentWidget()->findChildren<QRadioButton*>())
+            if (button->isChecked())
+                checked += button->objectName();
+        return checked;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        m_prompts.clear();
+        const long long id = addMemberWithNulls({ c.column });
+        const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+        writes({});
+        QString shown;
+        EXPECT_EQ(runCardAndOk(id, [&](frmEnrollment& card) { shown = shownIn(card, c.box); }), int(QDialog::Accepted));
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_EQ(m_prompts.join(" | ").toStdString(),
+            mdlDB::keptFieldsNotice({ { T(c.caption), QVariant() } }).toStdString());
+        EXPECT_EQ(writes({ c.column }), "");
+        EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
+        // The user's choice over the Null, made by a click or by the key that moves the list, is stored.
+        const long long chosenBy = addMemberWithNulls({ c.column });
+        EXPECT_EQ(runCardAndOk(chosenBy,
+                      [&](frmEnrollment& card) {
+                          child<QTabWidget>(card, "tabDetails")->setCurrentIndex(c.page);
+                          if (auto* list = card.findChild<QComboBox*>(c.box)) {
+                              list->setFocus();
+                              QTest::keyClick(list, Qt::Key_Down);
+                          } else {
+                              child<QRadioButton>(card, c.chosen)->click();
+                          }
+                          shown = shownIn(card, c.box);
+                      }),
+            int(QDialog::Accepted));
+        EXPECT_EQ(shown.toStdString(), c.chosen);
+        EXPECT_EQ(member(chosenBy, c.column).toString().toStdString(), std::to_string(c.stored));
+    }
+    // Every one held as Null is told in one notice, in the card's order, and kept.
+    m_prompts.clear();
+    QStringList all;
+    for (const auto& c : cases)
+        all << c.column;
+    const long long id = addMemberWithNulls(all);
+    const QString before = testsupport::storedRow(*m_db, "Members", "MemberID", id);
+    writes({});
+    EXPECT_EQ(runCardAndOk(id, [](frmEnrollment&) {}), int(QDialog::Accepted));
+    EXPECT_EQ(m_prompts.join(" | ").toStdString(),
+        mdlDB::keptFieldsNotice({ { T(1612), QVariant() }, { T(1615), QVariant() }, { T(1653), QVariant() },
+                                    { T(1654), QVariant() }, { T(1619), QVariant() } })
+            .toStdString());
+    EXPECT_EQ(writes(all), "");
+    EXPECT_EQ(testsupport::storedRow(*m_db, "Members", "MemberID", id).toStdString(), before.toStdString());
 }
 
 // A stored spouse the card's list cannot show (the member himself, a number that names no member, one
