@@ -59,6 +59,8 @@ frmAddSeat::frmAddSeat(db::Database& database, SeatDialogServices services, QWid
 
     QFormLayout* form
         = layOutSeatDialog(this, QStringLiteral("frmAddSeat"), m_lblCaption, { m_cmdSave, m_cmdBack, m_cmdHelp });
+    // Enter presses OK wherever the user typed, as in the other editors.
+    m_cmdSave->setDefault(true);
     addYearRow(form, m_lblHebYear, m_upDownYear);
     platform::win::addPlainRow(form, T(672), m_cboMembers);
     platform::win::addPlainRow(form, T(3245), m_cboHall);

@@ -607,6 +607,34 @@ TEST_F(SeatWindows, AStoredNumberBeyondItsFieldOpensTheEditorAndIsToldInHebrew)
     EXPECT_EQ(member, m_moshe);
 }
 
+// Enter in the editor of a stored seat, opened from the list (exec()), presses its OK as in the money
+// editor: sent to the box the user typed in, the seat or the row.
+TEST_F(SeatWindows, EnterInTheEditorOfAStoredSeatPressesItsOk)
+{
+    const int id = addSeat(m_moshe, 5784, -1, 0, 2, 3, 7);
+    auto window = list();
+    window->resize(900, 300);
+    window->show();
+    for (const bool seat : { true, false }) {
+        SCOPED_TRACE(seat ? "the seat typed" : "the row typed");
+        bool closedByEnter = false;
+        doubleClickFirstRow(
+            *window,
+            [&](frmAddSeat& editor) {
+                QLineEdit* box = seat ? editor.txtSeat() : editor.txtRow();
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, "9");
+                QTest::keyClick(box, Qt::Key_Return);
+                closedByEnter = !editor.isVisible();
+            },
+            false);
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('\n').toStdString();
+        EXPECT_EQ(seatCount(QStringLiteral("lng2=%1 AND SeatID=9 AND lng1=%2").arg(id).arg(seat ? 3 : 9)), 1);
+    }
+}
+
 // Codes that name no entry (a member without a row, a hall, minyan or festival that no list offers)
 // are shown as their numbers and told in Hebrew, by field, as the member card and the money editor
 // tell theirs; a save that did not change them stores them as they were.
