@@ -216,8 +216,11 @@ void DeleteReportControlSettings()
     // itself, never what it leads to), so that no such thing survives into the next run.
     for (const QString& key : layoutKeys()) {
         const QString file = folder + u'/' + key + QStringLiteral(".txt");
+        // Only a layout of the program's making: a regular file of one name in the real layout folder
+        // (never a database or the settings, also where conf leads to db), or any other entry itself.
         if (QFileInfo(file).isSymLink() || QFileInfo::exists(file))
-            QFile::remove(file);
+            platform::win::removeCopy(QFile::encodeName(file).toStdString(), QFile::encodeName(folder).toStdString(),
+                platform::win::programFiles(), true);
     }
 }
 } // namespace mdlDB

@@ -446,7 +446,17 @@ void frmMoneyRecord::loadRow(qint64 id)
     // stored again as it was unless the user changes that box.
     const QDateTime today(todayClock()(), QTime(0, 0));
     m_shownPayDate = datectl::showStoredDate(dtPayDate, loaded.storedDates.value(QStringLiteral("PayDate")), today);
-    mdlGUI::SelectStoredCode(cboPaymentType, d.paymentMeans);
+    // A stored code that names no entry shows as its number, is told with the other values kept, and
+    // is stored again as it was.
+    // A code stored as none is no such code: the editor shows its default in its place.
+    m_unnamedCodes.clear();
+    const auto unnamed = [this, &d](const char* column) {
+        const QString name = QString::fromLatin1(column);
+        if (const auto stored = mdlDB::columnAsRead(d.asRead, name); stored && !vb::IsNull(*stored))
+            m_unnamedCodes.insert(name, *stored);
+    };
+    if (!mdlGUI::SelectStoredCode(cboPaymentType, d.paymentMeans))
+        unnamed("PaymentTypeID");
     if (unread("PaymentTypeID"))
         cboPaymentType->setCurrentIndex(-1);
     mdlGUI::ShowStoredText(txtCheckNumber, d.checkNumber);
@@ -458,7 +468,8 @@ void frmMoneyRecord::loadRow(qint64 id)
     mdlGUI::ShowStoredText(txtAccNumber, d.accountText);
     mdlGUI::ShowStoredText(txtBranch, d.branchText);
     mdlGUI::ShowStoredText(txtBank, d.bankText);
-    mdlGUI::SelectStoredCode(cboTargetBank, d.fund);
+    if (!mdlGUI::SelectStoredCode(cboTargetBank, d.fund))
+        unnamed("BankID");
     if (unread("BankID"))
         cboTargetBank->setCurrentIndex(-1);
     const TransactionType type = d.transactionType;
@@ -541,6 +552,8 @@ void frmMoneyRecord::tellKeptDates(const MoneyDraft& d, bool knownType)
         const auto stored = m_unreadNumbers.constFind(QString::fromLatin1(column));
         if (stored != m_unreadNumbers.cend())
             kept.append({ T(caption), *stored });
+        else if (const auto code = m_unnamedCodes.constFind(QString::fromLatin1(column)); code != m_unnamedCodes.cend())
+            kept.append({ T(caption), *code });
     }
     // A member's movement stored with no member names him by the name stored beside it, if any.
     constexpr int kMemberName = 672;

@@ -132,6 +132,8 @@ private:
     // Null the row's type does not leave empty): the boxes show none in their place, and a save while
     // they still do keeps the stored value.
     QMap<QString, QVariant> m_unreadNumbers;
+    // Stored codes that name no entry of their lists (a means of payment, a fund), by column.
+    QMap<QString, QVariant> m_unnamedCodes;
     int m_chosenItem = 1;
     QList<QWidget*> m_labels;
 };

@@ -574,13 +574,17 @@ void frmEnrollment::LoadMember()
     m_storedStatus = d.status;
     mdlGUI::CheckStoredCode({ m_optCohen, m_optLevi, m_optIsrael }, d.tribe);
     mdlGUI::CheckStoredCode({ m_optStatus[0], m_optStatus[1], m_optStatus[2], m_optStatus[3] }, d.status);
+    m_codesNotNamed.clear();
     if (isNew) {
         selectByData(m_cboMinian, d.minyan, 0);
         selectByData(m_cboTradition, 2, -1);
     } else {
-        // A stored code that names no entry shows as its number and is stored again as it was.
-        mdlGUI::SelectStoredCode(m_cboMinian, d.minyan);
-        mdlGUI::SelectStoredCode(m_cboTradition, d.adarCustom);
+        // A stored code that names no entry shows as its number, is told with the other stored values
+        // the card cannot name, and is stored again as it was.
+        if (!mdlGUI::SelectStoredCode(m_cboMinian, d.minyan))
+            m_codesNotNamed.insert(QStringLiteral("MinyanIndex"), d.minyan);
+        if (!mdlGUI::SelectStoredCode(m_cboTradition, d.adarCustom))
+            m_codesNotNamed.insert(QStringLiteral("lng2"), d.adarCustom);
     }
     // A stored date that its box cannot show shows empty and is kept as stored, with its Hebrew day.
     const auto showDate
@@ -597,12 +601,12 @@ void frmEnrollment::LoadMember()
     setToggleDate(m_dtBirthDayHebDateToggle, toVariant(m_dtBirthdayDate->value()));
     if (isNew || d.parasha < 0)
         selectByData(m_cboSedra, d.parasha, 0);
-    else
-        mdlGUI::SelectStoredCode(m_cboSedra, d.parasha);
+    else if (!mdlGUI::SelectStoredCode(m_cboSedra, d.parasha))
+        m_codesNotNamed.insert(QStringLiteral("Parasha"), d.parasha);
     if (isNew)
         selectByData(m_cboMemberType, d.membershipType, 0);
-    else
-        mdlGUI::SelectStoredCode(m_cboMemberType, d.membershipType);
+    else if (!mdlGUI::SelectStoredCode(m_cboMemberType, d.membershipType))
+        m_codesNotNamed.insert(QStringLiteral("MembershipTypeID"), d.membershipType);
     m_chkAmotaMember->setChecked(d.amota);
     m_chkVIP->setChecked(d.vip);
     m_chkDevarTora->setChecked(d.devarTora);
@@ -639,6 +643,9 @@ void frmEnrollment::LoadMember()
     // A stored discount longer than its box (12.25, -1.5) is shown whole: cut, it would read as another.
     mdlGUI::ShowStoredText(m_txtRebait, d.discount);
     m_storedPicturePath = d.storedPicturePath;
+    // A stored picture path that leads to one of the program's own files (a database, the settings) is
+    // no picture: it is told, never shown, and a removal of the picture only stops naming it.
+    m_pictureIsProgramFile = !isNew && !m_draftToShow && pictureIsProgramFile(d.storedPicturePath, m_ctx.picFolder);
     m_asRead = d.asRead;
     m_keptAsStored = d.keptAsStored;
     // A stored Hebrew birthday or wedding day that is not its civil date's is the day the lists show
@@ -688,7 +695,13 @@ void frmEnrollment::tellKeptAsStored()
         if (const auto hebrew = m_hebrewDaysKept.constFind(QString::fromLatin1(column));
             hebrew != m_hebrewDaysKept.constEnd())
             kept.append({ T(QLatin1String(column) == QLatin1String("BirthdayDate") ? 1549 : 1550), *hebrew });
+        // A code that names no entry of its list, shown as its number.
+        if (const auto code = m_codesNotNamed.constFind(QString::fromLatin1(column));
+            code != m_codesNotNamed.constEnd() && !m_keptAsStored.contains(QString::fromLatin1(column)))
+            kept.append({ T(caption), *code });
     }
+    if (m_pictureIsProgramFile)
+        kept.append({ T(4980), m_storedPicturePath });
     if (!kept.isEmpty())
         mdlGUI::ShowFailure(mdlGUI::UserText::composed(mdlDB::keptFieldsNotice(kept)),
             QStringLiteral("frmEnrollment::LoadMember: stored values kept"), mdlGUI::vbExclamation);
@@ -830,6 +843,11 @@ void frmEnrollment::onRemovePicture()
 
 void frmEnrollment::showPicture()
 {
+    // One of the program's own files is never read as a picture.
+    if (m_pictureIsProgramFile && m_sPicturePath == m_storedPicturePath) {
+        m_imgMember->clear();
+        return;
+    }
     // A stored path that names no readable picture (gone, a pipe, damaged) shows no picture.
     const mdlGUI::PictureFile picture = mdlGUI::readPictureFile(m_sPicturePath);
     if (picture.problem == mdlGUI::PictureFile::None)
@@ -985,6 +1003,11 @@ bool frmEnrollment::save()
             ? saveMemberWithNewSpouse(m_ctx.database(), m_ctx.cal(), d, *spouse, pictures).headId
             : saveMember(m_ctx.database(), m_ctx.cal(), d, pictures);
         m_memberId = QString::number(id);
+        // The stored path led to one of the program's own files: the row no longer names it, and the
+        // file itself is left as it was.
+        if (m_pictureIsProgramFile && d.pictureChanged && d.picturePath.trimmed() != m_storedPicturePath.trimmed())
+            mdlGUI::MsgBoxEx(mdlGUI::FillPath(T(4981), m_storedPicturePath, 1),
+                rtlFlags(mdlGUI::vbOKOnly | mdlGUI::vbExclamation), T(11));
     } catch (const std::exception& e) {
         ExitCode = 1;
         mdlGUI::ShowFailure(

@@ -111,6 +111,10 @@ private:
     QMap<QString, std::pair<QVariant, QVariant>> m_keptAsStored; // codes kept as stored (MemberDraft)
     // The stored Hebrew days that are not their civil dates' (by the date's column), as the notice names them.
     QMap<QString, QString> m_hebrewDaysKept;
+    // Stored codes that name no entry of their lists, by column, shown as their numbers.
+    QMap<QString, int> m_codesNotNamed;
+    // Whether the stored picture path leads to one of the program's own files.
+    bool m_pictureIsProgramFile = false;
     QSet<int> m_storedRoles; // the roles and mailing lists as LoadMember read them
     QSet<int> m_storedMailingLists;
     bool m_bLoaded = false;

@@ -322,12 +322,27 @@ std::optional<QDate> dayOfStoredHebrew(
 QList<mdlDB::KeptField> unreadHebrewDate(const QVariant& day, const QVariant& month, const QVariant& year)
 {
     QList<mdlDB::KeptField> unread;
+    // A part stored as none beside a part that is stored (a day and a year without their month) is no
+    // Hebrew date either: the editor shows the date's own in its place, so it is told as well.
+    const bool partStored = !vb::IsNull(day) || !vb::IsNull(month) || !vb::IsNull(year);
+    const auto note = [&](int caption, const QVariant& stored) {
+        if (!vb::IsNull(stored)) {
+            noteUnread(&unread, caption, QString(), stored);
+            return;
+        }
+        if (!partStored)
+            return;
+        QString text = mdlParashot::GetResString(caption).trimmed();
+        if (text.endsWith(u':'))
+            text.chop(1);
+        unread.append({ text, stored });
+    };
     if (!storedHebrewDay(day))
-        noteUnread(&unread, kDayCaption, QString(), day);
+        note(kDayCaption, day);
     if (!storedHebrewMonth(month))
-        noteUnread(&unread, kMonthCaption, QString(), month);
+        note(kMonthCaption, month);
     if (mdlDB::codeClearNull(year, 0) <= 0)
-        noteUnread(&unread, kYearCaption, QString(), year);
+        note(kYearCaption, year);
     return unread;
 }
 

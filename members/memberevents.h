@@ -67,7 +67,8 @@ std::optional<QDate> dayOfStoredHebrew(
     const HebrewCalendar& cal, const std::optional<HebDate>& storedHebrew, const QDateTime& shown);
 
 // The stored Hebrew day, month and year of a Yortzite row that name none of their kind (a Null
-// aside), each with the caption the memorial day editor gives it, for the editors' notice.
+// only beside another part that is stored), each with the caption the memorial day editor gives it, for the editors'
+// notice.
 QList<mdlDB::KeptField> unreadHebrewDate(const QVariant& day, const QVariant& month, const QVariant& year);
 
 std::optional<MemorialDay> loadMemorialDay(db::Database& db, long long recId);

@@ -8,6 +8,7 @@
 #include "core/vbconv.h"
 #include "hebrewcalendar.h"
 #include "memberevents.h"
+#include "platform/win/ownfiles.h"
 #include "platform/win/regularfile.h"
 #include "storedvalues.h"
 
@@ -349,12 +350,18 @@ MemberDraft newChildDraft(db::Database& db, const HeadValues& head)
 
 namespace {
 
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 // Whether a stored picture path names a file of the pic folder that may be removed: a regular
 // file reached from the folder without a link or a "." or ".." on the way, so that a removal
 // never reaches through a link to a file elsewhere. The folder itself may be reached through
-// links (a linked home folder): it is compared by its real path.
+// links (a linked home folder): it is compared by its real path. Even so it must be a copy the
+// program may delete (platform::win::removableCopy): of one name only, in the real pic folder, and
+// none of the program's own files (a pic folder that is a link to db or conf leads to those).
 bool removableInside(const QString& file, const QString& folder)
 {
+    if (!platform::win::removableCopy(localPath(file), localPath(folder), platform::win::programFiles()))
+        return false;
     const QString realFolder = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
     const QFileInfo info(file);
     if (realFolder.isEmpty() || !info.isFile())
@@ -559,7 +566,7 @@ void PictureCopies::publish(db::Database& db)
         // A picture another row still names (another member's, the logo) is that row's too.
         if (!removableInside(old, m_picFolder) || pictureNamedByARow(db, old))
             continue;
-        if (!QFile::remove(old))
+        if (platform::win::removeCopy(localPath(old), localPath(m_picFolder), platform::win::programFiles()) != 0)
             mdlPublic::WriteLog(QStringLiteral("saveMember: could not remove the earlier picture ") + old);
     }
     m_replaced.clear();
@@ -900,12 +907,26 @@ int settlePictureCopies(db::Database& db, const QString& picFolder)
             // A save killed before its commit: no row names the name it was given.
             ::unlink(QFile::encodeName(final).constData());
         }
-        if (QFile::remove(temporary))
+        // Only a copy the program may delete: a pic folder that leads to db or conf holds none. A copy
+        // that also stands under its stored name is the program's by its own number under both.
+        const bool gone = alsoFinal && referenced.contains(QDir::cleanPath(final))
+            ? ::unlink(QFile::encodeName(temporary).constData()) == 0
+            : platform::win::removeCopy(localPath(temporary), localPath(picFolder), platform::win::programFiles()) == 0;
+        if (gone)
             ++removed;
         else
             mdlPublic::WriteLog(QStringLiteral("Could not remove the unfinished picture copy ") + temporary);
     }
     return removed;
+}
+
+bool pictureIsProgramFile(const QString& path, const QString& picFolder)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    const platform::win::ProgramFiles own = platform::win::besides(platform::win::programFiles(), localPath(picFolder));
+    return platform::win::programFileOf(localPath(QDir::fromNativeSeparators(path.trimmed())), own)
+        != platform::win::ProgramFile::None;
 }
 
 std::optional<QString> deleteRefusal(db::Database& db, long long memberId)

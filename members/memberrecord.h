@@ -150,6 +150,11 @@ FamilySave saveMemberWithNewSpouse(db::Database& db, const HebrewCalendar& cal, 
 // Returns the number of copies removed.
 int settlePictureCopies(db::Database& db, const QString& picFolder);
 
+// Whether a stored picture path leads to one of the program's own files (a database, the settings,
+// a file of conf, db or bin; pic itself counts as none of them, unless it leads to one of those):
+// never shown as a picture nor removed, and the card tells it.
+bool pictureIsProgramFile(const QString& path, const QString& picFolder);
+
 // Whether the member may be deleted: a refusal text (already filled) or nothing.
 std::optional<QString> deleteRefusal(db::Database& db, long long memberId);
 // Unlinks the family members and deletes the row, all or nothing.

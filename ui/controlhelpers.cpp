@@ -584,8 +584,13 @@ QString AskPdfFileName(QWidget* parent)
                    question, MsgBoxRtlFlags(vbYesNo | vbExclamation | vbDefaultButton2), mdlParashot::GetResString(11))
             == vbYes;
     };
+    // A file of the program's own is refused as the print would refuse it, before any question.
+    const auto tellProgramFile = [](QWidget*, const QString& file) {
+        MsgBoxEx(mdlParashot::GetResString(4291) + u'\n' + IsolatedPath(file), MsgBoxRtlFlags(vbOKOnly | vbExclamation),
+            mdlParashot::GetResString(11));
+    };
     rpt::PdfSaveDialog dialog(parent, mdlParashot::GetResString(3978), rpt::pdfDialogFolder(),
-        mdlParashot::GetResString(3979) + QStringLiteral(" (*.pdf)"), confirmReplace);
+        mdlParashot::GetResString(3979) + QStringLiteral(" (*.pdf)"), confirmReplace, tellProgramFile);
     if (gblnRTL)
         dialog.setLayoutDirection(Qt::RightToLeft);
     if (dialog.exec() != QDialog::Accepted)

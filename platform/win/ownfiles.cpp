@@ -272,6 +272,73 @@ ProgramFile programFileOf(const std::string& path, const ProgramFiles& own)
     return judged;
 }
 
+ProgramFiles besides(const ProgramFiles& own, const std::string& folder)
+{
+    // By the names the program gives its folders: every other folder still counts, also one that
+    // folder leads to.
+    const auto holds = [&folder](const std::string& ownFolder) {
+        std::string base = ownFolder;
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+        return !base.empty() && (folder == base || folder.compare(0, base.size() + 1, base + "/") == 0);
+    };
+    ProgramFiles others = own;
+    others.folders.clear();
+    for (const std::string& ownFolder : own.folders)
+        if (!holds(ownFolder))
+            others.folders.push_back(ownFolder);
+    return others;
+}
+
+namespace {
+
+// The judgement of removableCopy on the entry name of the folder at (a folder handle).
+bool removableAt(int at, const std::string& name, const std::string& folder, const ProgramFiles& own, bool otherEntries)
+{
+    struct stat entry;
+    struct stat copies;
+    if (name.empty() || name == "." || name == ".." || folder.empty()
+        || ::fstatat(at, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || ::stat(folder.c_str(), &copies) != 0
+        || !S_ISDIR(copies.st_mode))
+        return false;
+    if (S_ISDIR(entry.st_mode) || (!S_ISREG(entry.st_mode) && !otherEntries)
+        || (S_ISREG(entry.st_mode) && entry.st_nlink != 1))
+        return false;
+    bool inside = false;
+    for (const Identity& holder : foldersHolding(at))
+        inside = inside || holder == identityOf(copies);
+    if (!inside)
+        return false;
+    return programFileAt(at, name, besides(own, folder)) == ProgramFile::None;
+}
+
+} // namespace
+
+bool removableCopy(const std::string& path, const std::string& folder, const ProgramFiles& own, bool otherEntries)
+{
+    const auto [holder, name] = splitPath(path);
+    const int at = ::open(holder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0)
+        return false;
+    const bool removable = removableAt(at, name, folder, own, otherEntries);
+    ::close(at);
+    return removable;
+}
+
+int removeCopy(const std::string& path, const std::string& folder, const ProgramFiles& own, bool otherEntries)
+{
+    const auto [holder, name] = splitPath(path);
+    const int at = ::open(holder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0)
+        return errno;
+    // The entry judged is the one deleted: the folder is held, not named again.
+    int result = EPERM;
+    if (removableAt(at, name, folder, own, otherEntries))
+        result = ::unlinkat(at, name.c_str(), 0) == 0 ? 0 : errno;
+    ::close(at);
+    return result;
+}
+
 void setProgramFiles(ProgramFiles files)
 {
     const std::lock_guard<std::mutex> hold(programFilesLock());

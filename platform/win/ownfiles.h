@@ -42,6 +42,27 @@ ProgramFile programFileAt(int folder, const std::string& name, const ProgramFile
 // follows them (reachLinkEnd), also a file not made yet. None when even its folder cannot be reached.
 ProgramFile programFileOf(const std::string& path, const ProgramFiles& own);
 
+// The program's own files but for the folders that folder is, or lies in, by the names the program
+// gives them: the folder of files the program makes for a purpose (pic) holds no file of its own
+// there. A folder that folder leads to (a link from pic to db) is still one of them.
+ProgramFiles besides(const ProgramFiles& own, const std::string& folder);
+
+// Whether the file at path may be deleted, or replaced by a rename, as a file the program made there
+// for a purpose of its own (a member's picture copy, the logo copy, a layout) in folder, the folder of
+// such files: the program deletes nothing else. The entry at path is judged as it stands, never
+// followed: a regular file of one name only (another name, a hard link, may be a database's), whose
+// folder as the system reaches it (the links on the way followed, folder's own too) is folder's real
+// place or inside it, and that is none of the program's own files, judged as programFileAt judges
+// them against besides(own, folder). With
+// otherEntries, an entry that is no regular file (a link itself, never what it leads to, a pipe)
+// inside folder may go as well.
+bool removableCopy(
+    const std::string& path, const std::string& folder, const ProgramFiles& own, bool otherEntries = false);
+
+// Deletes the file at path when removableCopy allows it, the entry judged being the one deleted. 0,
+// EPERM when it is refused, or the system's error number.
+int removeCopy(const std::string& path, const std::string& folder, const ProgramFiles& own, bool otherEntries = false);
+
 // The program's own files against which the one writer of whole files judges every file named from
 // outside: set by the start-up once it knows them, added to as databases are opened, empty until then.
 // Safe to call from any thread.

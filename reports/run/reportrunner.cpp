@@ -14,6 +14,7 @@
 #include "reports/run/reportkind.h"
 #include "reports/view/reportprogressdialog.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 
 #include <stdexcept>
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int kSpreadsheetNotWritten = 3985; // the spreadsheet cannot be saved in the file below
 constexpr int kSheetNotSaved = 4216; // the spreadsheet cannot be saved (its cause names the file)
+// the spreadsheet's file is one of the program's own: what the user can do in its folder
+constexpr int kSheetIsProgramFile = 4982;
 
 void tellNoRows() { MsgBoxEx(GetResString(2013), MsgBoxRtlFlags(mdlGUI::vbOKOnly), GetResString(11)); }
 
@@ -183,12 +186,23 @@ void ReportRunner::writeSpreadsheet(clsReportParams& request, RunResult& result)
         m_lastSpreadsheet
             = m_generator.OpenRsInExcel(request, GetResString(reportTitleText(request.CurrentReportType())));
     } catch (const FileError& e) {
-        // The file cannot be written: the user hears so with the file, named once (by the cause when
-        // its words name it, else on a line of its own), and the reason under it; nothing is opened.
-        const mdlGUI::UserText action = mdlDB::causeNamesFile(e)
-            ? mdlGUI::UserText(kSheetNotSaved)
-            : mdlGUI::UserText::composed(GetResString(kSpreadsheetNotWritten) + pathLine(e.path()));
-        mdlGUI::ShowFailure(action, e, QStringLiteral("clsReportGenerator :: OpenRsInExcel"));
+        // One of the program's own files: the user named neither the file nor its folder, so the
+        // notice names the folder the program writes spreadsheets in and what clears the way there.
+        if (e.cause() == FileError::Cause::ProgramFile) {
+            mdlGUI::ShowFailure(
+                mdlGUI::UserText::composed(mdlGUI::FillPath(
+                    mdlGUI::FillPath(GetResString(kSheetIsProgramFile), e.path(), 1), QFileInfo(e.path()).path(), 2)),
+                QStringLiteral("clsReportGenerator :: OpenRsInExcel: the file is one of the program's own"),
+                mdlGUI::vbExclamation);
+        } else {
+            // The file cannot be written: the user hears so with the file, named once (by the cause
+            // when its words name it, else on a line of its own), and the reason under it; nothing is
+            // opened.
+            const mdlGUI::UserText action = mdlDB::causeNamesFile(e)
+                ? mdlGUI::UserText(kSheetNotSaved)
+                : mdlGUI::UserText::composed(GetResString(kSpreadsheetNotWritten) + pathLine(e.path()));
+            mdlGUI::ShowFailure(action, e, QStringLiteral("clsReportGenerator :: OpenRsInExcel"));
+        }
     }
     request.setDataRS(nullptr);
     result.spreadsheet = m_lastSpreadsheet;

@@ -96,8 +96,9 @@ TEST_F(HebrewTexts, EveryIdentifierGivesItsExactText)
     // Yes/No setting takes, and one of a database path typed in the settings that is no database of the
     // program, and one of a year's lock mark stored in a second row, and one of a default column list
     // that cannot be read, and two of a setting and a column choice longer than the settings file reads
-    // back whole, and one of such a LogFile, and one of such a list of relatives
-    EXPECT_EQ(table.size(), 1182);
+    // back whole, and one of such a LogFile, and one of such a list of relatives, and two of a member's
+    // stored picture that is one of the program's own files, and one of a spreadsheet's file that is one
+    EXPECT_EQ(table.size(), 1185);
     for (auto it = table.begin(); it != table.end(); ++it)
         ASSERT_EQ(mdlParashot::GetResString(it.key()), it.value()) << it.key();
 }
@@ -131,7 +132,7 @@ TEST_F(HebrewTexts, TextsKeepTheirBlanksQuotesSeparatorsAndLineBreaks)
         { 2158, "&מרחק מתצוגה   " },
         { 506, "דוא\"ל" },
         { 2306, "ל''ג בעומר" },
-        { 1620, "רווק\\\\ה" },
+        { 1620, "רווק\\ה" },
         { 1058, "מטות-מסעי" },
         { 1312, "אדר/אדר ב" },
         { 2186, "קבלות שבחרת להדפיס יימחקו מבסיס הנתונים.\r\nהאם אתה  בטוח שאתה רוצה להדפיסם עכשיו?" },
@@ -147,9 +148,20 @@ TEST_F(HebrewTexts, TextsKeepTheirBlanksQuotesSeparatorsAndLineBreaks)
         EXPECT_EQ(mdlParashot::GetResString(c.id), QString::fromUtf8(c.text)) << c.id;
 }
 
+// A backslash between a masculine and a feminine form (or two alternatives) is shown once: no text
+// holds two in a row, which would show as written.
+TEST_F(HebrewTexts, NoTextShowsADoubledBackslash)
+{
+    QStringList doubled;
+    for (int id = 0; id < 10000; ++id)
+        if (mdlParashot::GetResString(id).contains(QStringLiteral("\\\\")))
+            doubled << QString::number(id);
+    EXPECT_TRUE(doubled.isEmpty()) << doubled.join(u' ').toStdString();
+}
+
 // Texts as they are meant to read, copied here by hand rather than read from
-// the table, so that a text that drifts in the table is seen. Raw literals keep the two backslash
-// characters between a masculine and a feminine form (or two alternatives) exactly as they are meant to be shown.
+// the table, so that a text that drifts in the table is seen. Raw literals keep the one backslash
+// character between a masculine and a feminine form (or two alternatives) exactly as it is meant to be shown.
 TEST_F(HebrewTexts, TextsReadAsWrittenApartFromTheTable)
 {
     struct Case
@@ -157,31 +169,31 @@ TEST_F(HebrewTexts, TextsReadAsWrittenApartFromTheTable)
         int id;
         const char* text;
     } cases[] = {
-        { 1106, R"(שביעי\\משלים)" },
-        { 1620, R"(רווק\\ה)" },
-        { 1621, R"(נשוי\\נשואה)" },
-        { 1622, R"(גרוש\\ה)" },
-        { 1623, R"(אלמן\\נה)" },
-        { 1627, R"(פרשת בר\\בת מצווה)" },
-        { 1647, R"(מיוחס\\ת)" },
-        { 1652, R"(חבר\\ת עמותה)" },
-        { 1662, R"(שם בן\\בת זוג)" },
-        { 1710, R"(מתפלל\\ת קבוע\\ה)" },
-        { 1711, R"(מתפלל\\ת זמני\\ת)" },
-        { 1712, R"(לא פעיל\\ה)" },
-        { 1913, R"(הוסף חבר\\ה חדש\\ה)" },
-        { 1914, R"(מחק חבר\\ה)" },
-        { 1920, R"(הצג\\ערוך)" },
-        { 1925, R"(עדכן עליה\\כיבוד)" },
-        { 1940, R"(עדכן פרטי עליה\\כיבוד)" },
-        { 1951, R"(פרטי עליה\\כיבוד)" },
-        { 1953, R"(אי אפשר לבחור חבר\\ה זה\\זאת כראש משפחה בגלל שהוא בן\\בת זוג של ראש משפחה )" },
-        { 1978, R"(ללא בן\\בת זוג)" },
-        { 1983, R"(בחר פרשת בר\\בת מצווה)" },
-        { 1991, R"(אי אפשר למחוק את חבר כי הוא\\היא בן\\בת זוגו\\זוגתו של )" },
-        { 2016, R"(מספר חבר של בן\\בת זוג)" },
-        { 2532, R"(%%%1 כבר מקושר\\ת לקבוצתו\\ה של %%%2, האם להעבירו\\ה לקבוצה זו?)" },
-        { 3106, R"(כיבוד\\ארוע)" },
+        { 1106, R"(שביעי\משלים)" },
+        { 1620, R"(רווק\ה)" },
+        { 1621, R"(נשוי\נשואה)" },
+        { 1622, R"(גרוש\ה)" },
+        { 1623, R"(אלמן\נה)" },
+        { 1627, R"(פרשת בר\בת מצווה)" },
+        { 1647, R"(מיוחס\ת)" },
+        { 1652, R"(חבר\ת עמותה)" },
+        { 1662, R"(שם בן\בת זוג)" },
+        { 1710, R"(מתפלל\ת קבוע\ה)" },
+        { 1711, R"(מתפלל\ת זמני\ת)" },
+        { 1712, R"(לא פעיל\ה)" },
+        { 1913, R"(הוסף חבר\ה חדש\ה)" },
+        { 1914, R"(מחק חבר\ה)" },
+        { 1920, R"(הצג\ערוך)" },
+        { 1925, R"(עדכן עליה\כיבוד)" },
+        { 1940, R"(עדכן פרטי עליה\כיבוד)" },
+        { 1951, R"(פרטי עליה\כיבוד)" },
+        { 1953, R"(אי אפשר לבחור חבר\ה זה\זאת כראש משפחה בגלל שהוא בן\בת זוג של ראש משפחה )" },
+        { 1978, R"(ללא בן\בת זוג)" },
+        { 1983, R"(בחר פרשת בר\בת מצווה)" },
+        { 1991, R"(אי אפשר למחוק את חבר כי הוא\היא בן\בת זוגו\זוגתו של )" },
+        { 2016, R"(מספר חבר של בן\בת זוג)" },
+        { 2532, R"(%%%1 כבר מקושר\ת לקבוצתו\ה של %%%2, האם להעבירו\ה לקבוצה זו?)" },
+        { 3106, R"(כיבוד\ארוע)" },
         // One slash is kept where the text has one.
         { 2529, R"(האם אתה רוצה להוסיף בן/ת זוג עכשיו?)" },
         { 1312, R"(אדר/אדר ב)" },

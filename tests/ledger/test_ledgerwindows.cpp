@@ -1908,7 +1908,15 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
             else
                 screenshot(editor, QStringLiteral("ledger-editor-unknown-type"));
         })) << "the editor opened";
-        EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+        if (QString::fromLatin1(c.update).contains(QStringLiteral("BankID"))) {
+            // The codes the editor cannot name are told by their captions, and the row is saved.
+            EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(),
+                mdlDB::keptFieldsNotice(
+                    { { mdlParashot::GetResString(804), 99 }, { mdlParashot::GetResString(809), 99 } })
+                    .toStdString());
+        } else {
+            EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(), "") << "the row was saved";
+        }
         if (c.meansShown) {
             // A full save of a known type fills in what it derives (the member's name, the Hebrew
             // date), as for any row; the codes stay.
@@ -1924,6 +1932,29 @@ TEST_F(LedgerWindowsTest, CodesTheEditorDoesNotKnowAreStoredAsTheyWereByASaveTha
             // A type the program does not know: nothing but the four common fields is written.
             EXPECT_EQ(storedRow(id).toStdString(), before.toStdString());
         }
+    }
+}
+
+// A payment whose fund code names no fund (7, 9, -3), opened from the list (exec()): the editor shows
+// the code as its number, tells it by its caption with the other stored values it cannot name, and an
+// OK without a change stores it as it was.
+TEST_F(LedgerWindowsTest, AFundCodeThatNamesNoFundIsToldAndKeptByAnOkWithoutAChange)
+{
+    const int dan = addMember(QStringLiteral("כהן"), QStringLiteral("דן"));
+    for (const int code : { 7, 9, -3 }) {
+        SCOPED_TRACE(code);
+        gdbMain->Execute(QStringLiteral("Delete * from Accountancy"));
+        const int id = addMoney(dan, TransactionType::MemPayment, 100, QDateTime(QDate(2024, 2, 1), QTime()), false, 1);
+        gdbMain->Execute(QStringLiteral("Update Accountancy set PaymentTypeID=0, BankID=?"), { code });
+        m_boxes.prompts.clear();
+        QString fund;
+        EXPECT_TRUE(saveOnlyRowFromList(*m_conf, m_boxes.prompts, [&](frmMoneyRecord& editor) {
+            fund = editor.cboTargetBank->currentText();
+        })) << "the editor opened";
+        EXPECT_EQ(fund, QString::number(code));
+        EXPECT_EQ(m_boxes.prompts.join(u'|').toStdString(),
+            mdlDB::keptFieldsNotice({ { mdlParashot::GetResString(809), code } }).toStdString());
+        EXPECT_EQ(field(id, "BankID").toInt(), code);
     }
 }
 

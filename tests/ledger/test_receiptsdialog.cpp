@@ -647,11 +647,12 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatStandsIsReplacedOnlyWhenTheUserAg
     screenshot(box, QStringLiteral("pdf-replace-question"));
 }
 
-// The receipts' PDF file that the user names in the file dialog and agrees to replace is never the
-// database: a link to it, another name of it (a hard link), or a file swapped for a link to it after the
-// user agreed. The print is refused with one notice naming the file, nothing is numbered, and the
-// database stays the file it was (the run writes its own rows there), holds no PDF and stays writable (once a print
-// replaced a database of 37,359 numbered receipts, and the numbering then failed as if the database were
+// The receipts' PDF file that the user names in the file dialog is never the database: a link to it or
+// another name of it (a hard link) is refused as the user chooses it, before any question to replace
+// it, and the dialog stays open for another name; a file swapped for a link to it after the user
+// agreed to replace it is refused by the print. Either is told with one notice naming the file, nothing is numbered,
+// and the database stays the file it was (the run writes its own rows there), holds no PDF and stays writable (once a
+// print replaced a database of 37,359 numbered receipts, and the numbering then failed as if the database were
 // write-protected).
 TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatLeadsToTheDatabaseIsRefusedEvenAfterYes)
 {
@@ -667,11 +668,12 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatLeadsToTheDatabaseIsRefusedEvenAf
         const char* what;
         std::function<void()> before; // what stands at the name when the user chooses it
         std::function<void()> onYes; // done as the user answers Yes
+        bool asked; // whether the name is still one to ask about as the user chooses it
     } cases[] = {
-        { "a link to the database", linkToDatabase, [] {} },
+        { "a link to the database", linkToDatabase, [] {}, false },
         { "another name of the database",
             [&] { ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(pdf).constData()), 0); },
-            [] {} },
+            [] {}, false },
         { "a file swapped for a link to the database after Yes",
             [&] {
                 QFile file(pdf);
@@ -681,7 +683,8 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatLeadsToTheDatabaseIsRefusedEvenAf
             [&] {
                 ASSERT_TRUE(QFile::remove(pdf));
                 linkToDatabase();
-            } },
+            },
+            true },
     };
     const auto answer = m_boxes.answer;
     const std::function<void()>* onYes = nullptr;
@@ -719,12 +722,16 @@ TEST_F(ReceiptsDialogTest, AReceiptsPdfFileThatLeadsToTheDatabaseIsRefusedEvenAf
                 if (QWidget* popup = QApplication::activePopupWidget())
                     popup->hide();
                 QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+                // A name refused at once leaves the dialog open for another; the user leaves it.
+                if (files->isVisible())
+                    QTest::keyClick(files, Qt::Key_Escape);
             });
         });
         chooseMembers(dialog, { m_cohen });
         QTest::mouseClick(dialog.cmdSubmit, Qt::LeftButton);
 
-        EXPECT_EQ(m_messages.count(question), 1) << m_messages.join("\n").toStdString();
+        // A name that leads to the database is refused before the user is asked to replace it.
+        EXPECT_EQ(m_messages.count(question), c.asked ? 1 : 0) << m_messages.join("\n").toStdString();
         EXPECT_EQ(m_messages.count(notice), 1) << m_messages.join("\n").toStdString();
         EXPECT_FALSE(m_messages.contains(T(2189)))
             << "nothing printed is numbered: " << m_messages.join("\n").toStdString();

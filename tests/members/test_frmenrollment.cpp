@@ -2,6 +2,7 @@
 #include "widgetfixture.h"
 
 #include "core/globals.h"
+#include "core/mdlmain.h"
 #include "core/msgbox.h"
 #include "core/texts.h"
 #include "members/frmenrollment.h"
@@ -140,16 +141,17 @@ protected:
         return openAfterOk;
     }
     // A member holding the stored values beside a name, whose card (run as its callers run it) is
-    // looked at and closed with OK without a change: the OK is taken without a word and every stored
-    // value is kept.
-    void okWithoutAChange(const QVariantMap& stored, std::function<void(frmEnrollment&)> look)
+    // looked at and closed with OK without a change: the card tells only what told holds (nothing by
+    // default), the OK is taken without a word and every stored value is kept.
+    void okWithoutAChange(
+        const QVariantMap& stored, std::function<void(frmEnrollment&)> look, const QStringList& told = {})
     {
         QVariantMap row = stored;
         row.insert("Family", "Katz");
         row.insert("FirstName", "Dan");
         const long long id = addMember(row);
         EXPECT_EQ(runCardAndOk(id, look), int(QDialog::Accepted));
-        EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join(" | ").toStdString();
+        EXPECT_EQ(m_prompts.join(" | ").toStdString(), told.join(" | ").toStdString());
         for (auto it = stored.begin(); it != stored.end(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
             EXPECT_EQ(member(id, it.key()).toInt(), it.value().toInt());
@@ -779,6 +781,77 @@ TEST_F(CardTest, AStoredPathThatNamesNoPictureOpensTheCardAtOnceWithoutOne)
     EXPECT_TRUE(m_prompts.isEmpty()) << m_prompts.join('|').toStdString();
 }
 
+// A stored picture path that leads to one of the program's own files (pic a link to db or conf, a
+// second name of the database in pic): the card tells it with the stored values it cannot show, and
+// removing the picture only clears the row's path, told, while the file stays as it was.
+TEST_F(CardTest, RemovingAPictureThatIsOneOfTheProgramsFilesOnlyClearsThePath)
+{
+    testsupport::GlobalsGuard globals(g_sProgramFolder, g_sIniFilePath);
+    const QByteArray database = QByteArray("SQLite format 3", 16) + QByteArray(4080, '\x01');
+    struct Case
+    {
+        const char* picLeadsTo; // pic as a link to this folder, or a folder of its own
+        const char* stored; // the file of pic the row names
+        const char* file; // where that file stands
+    };
+    const Case cases[] = {
+        { "db", "info1.tmr", "db/info1.tmr" }, { "conf", "Tamrel.ini", "conf/Tamrel.ini" },
+        { nullptr, "0.png", "db/info1.tmr" }, // a hard link to the database
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString inst = m_dir.filePath(QStringLiteral("inst%1").arg(run++));
+        for (const char* folder : { "db", "conf", "bin" })
+            ASSERT_TRUE(QDir().mkpath(inst + "/" + folder));
+        writeFile(inst + "/db/info1.tmr", database);
+        writeFile(inst + "/conf/Tamrel.ini", "[General]\nDbPath=" + (inst + "/db/info1.tmr").toUtf8() + "\n");
+        const QString stored = inst + "/pic/" + c.stored;
+        if (c.picLeadsTo) {
+            ASSERT_TRUE(QFile::link(c.picLeadsTo, inst + "/pic"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(inst + "/pic"));
+            ASSERT_EQ(
+                ::link(QFile::encodeName(inst + "/" + c.file).constData(), QFile::encodeName(stored).constData()), 0);
+        }
+        g_sProgramFolder = inst;
+        g_sIniFilePath = inst + "/conf/Tamrel.ini";
+        platform::win::setProgramFiles(mdlMain::programFiles(inst + "/db/info1.tmr"));
+        QFile before(inst + "/" + c.file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray content = before.readAll();
+
+        const long long id = addMember({ { "Family", "Katz" }, { "FirstName", "Dan" }, { "PicturePath", stored } });
+        members::MembersContext ctx = context();
+        ctx.picFolder = inst + "/pic";
+        m_prompts.clear();
+        frmEnrollment card(ctx);
+        card.setMemberID(QString::number(id));
+        bool pictureShown = true;
+        QTimer::singleShot(0, &card, [&] {
+            pictureShown = !child<QLabel>(card, "imgMember")->pixmap().isNull();
+            QTest::mouseClick(child<QPushButton>(card, "cmdRemovePicture"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(card, "cmdOK"), Qt::LeftButton);
+            if (card.isVisible())
+                card.reject();
+        });
+        card.exec();
+        platform::win::setProgramFiles({});
+
+        EXPECT_FALSE(pictureShown);
+        QFile after(inst + "/" + c.file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly)) << "the program's file stays";
+        EXPECT_EQ(after.readAll(), content);
+        EXPECT_TRUE(QFileInfo::exists(stored)) << "under the name the row stored too";
+        EXPECT_TRUE(member(id, "PicturePath").toString().isEmpty());
+        ASSERT_EQ(m_prompts.size(), 2) << m_prompts.join(" | ").toStdString();
+        EXPECT_EQ(m_prompts[0].toStdString(),
+            (T(4625) + "\r\n- " + T(4980) + ": " + mdlGUI::FillSubject("%%%1", stored, 1) + "\r\n" + T(4628))
+                .toStdString());
+        EXPECT_EQ(m_prompts[1], mdlGUI::FillPath(T(4981), stored, 1));
+    }
+}
+
 // A chosen file that cannot be shown as a picture is refused with the reason, naming the file, and
 // the card keeps the picture it had.
 TEST_F(CardTest, AChosenFileThatIsNoPictureIsToldWhy)
@@ -1126,7 +1199,7 @@ TEST_F(CardTest, ACardWhoseRowAnotherCopyChangedMeanwhileOverwritesNothing)
 }
 
 // Codes that no entry of the card names (written by another program, or a list item since removed)
-// are shown as their numbers and stored as they were by an OK that did not change them, where the
+// are shown as their numbers, told, and stored as they were by an OK that did not change them, where the
 // card stored the first entry of each list instead.
 TEST_F(CardTest, StoredCodesThatNameNoEntryAreKeptByAnOkThatDidNotChangeThem)
 {
@@ -1136,7 +1209,9 @@ TEST_F(CardTest, StoredCodesThatNameNoEntryAreKeptByAnOkThatDidNotChangeThem)
             for (const char* name : { "cboMinian", "cboMemberType", "cboTradition", "cboSedra" })
                 shown << child<QComboBox>(card, name)->currentText();
             screenshot(card, "member-card-codes-that-name-no-entry");
-        });
+        },
+        // Each is told by its caption, in the card's order, as the other stored values it cannot name.
+        { mdlDB::keptFieldsNotice({ { T(1627), 999 }, { T(1653), 99 }, { T(1654), 77 }, { T(3275), 55 } }) });
     EXPECT_EQ(shown, QStringList({ "99", "77", "55", "999" }));
 }
 

@@ -746,6 +746,9 @@ TEST_F(MembersWidgetTest, AnUnchangedSaveOfAMemorialDayLeavesItsRowAsStored)
         { "a Hebrew day that is not the civil date's", 3, { 9, 3, 5718 }, 9, 3,
             { keptLine(mdlParashot::GetResString(1534), db::shortDateText(db::fromSerial(civil))) } },
         { "Null Hebrew columns", 3, { QVariant(), QVariant(), QVariant() }, 2, 3, {} },
+        // A month stored as none beside its day and year names no Hebrew day: the picker shows another.
+        { "a Null Hebrew month", 3, { 2, QVariant(), 5718 }, 2, 3,
+            { keptLine(mdlParashot::GetResString(1536), mdlDB::storedValueText(QVariant())) } },
         { "the civil date's Hebrew day", 3, { 2, 3, 5718 }, 2, 3, {} },
         { "a relation that is not whole", 2.6, { 2, 3, 5718 }, 2, 3,
             { keptLine(mdlParashot::GetResString(457), "2.6") } },

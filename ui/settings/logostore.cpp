@@ -3,6 +3,7 @@
 #include "core/fileerror.h"
 #include "core/texts.h"
 #include "platform/db/database.h"
+#include "platform/win/ownfiles.h"
 #include "platform/win/regularfile.h"
 
 #include <QDir>
@@ -52,6 +53,10 @@ bool isOwnLogoFile(const QString& path, const QString& picFolder, const QStringL
         return false;
     struct stat logo;
     if (::lstat(QFile::encodeName(path).constData(), &logo) != 0 || !S_ISREG(logo.st_mode) || logo.st_nlink != 1)
+        return false;
+    // A copy the program may delete: never one of its own files, also where pic leads to db or conf.
+    if (!platform::win::removableCopy(QFile::encodeName(path).toStdString(), QFile::encodeName(picFolder).toStdString(),
+            platform::win::programFiles()))
         return false;
     const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
     for (const QString& picture : memberPictures) {
@@ -162,5 +167,6 @@ void LogoReplacement::commit()
     // else the row named (a link, what a link leads to, a member's picture, a file elsewhere) stays,
     // and the row simply names the new logo.
     if (!m_inPlace && isOwnLogoFile(m_storedPath, m_picFolder, m_memberPictures))
-        QFile::remove(m_storedPath);
+        platform::win::removeCopy(QFile::encodeName(m_storedPath).toStdString(),
+            QFile::encodeName(m_picFolder).toStdString(), platform::win::programFiles());
 }

@@ -2,11 +2,13 @@
 
 #include "platform/win/msgboxdialog.h"
 #include "platform/win/msgboxstyle.h"
+#include "platform/win/ownfiles.h"
 #include "platform/win/plaintext.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -92,9 +94,10 @@ QString pdfFileName(const QString& typed)
 }
 
 PdfSaveDialog::PdfSaveDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
-    ReplaceQuestion confirmReplace)
+    ReplaceQuestion confirmReplace, ProgramFileNotice tellProgramFile)
     : QFileDialog(parent, caption, folder, filter)
     , m_confirmReplace(std::move(confirmReplace))
+    , m_tellProgramFile(std::move(tellProgramFile))
 {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
@@ -114,6 +117,21 @@ void PdfSaveDialog::accept()
     // A folder typed or chosen is opened by the dialog itself.
     if (!files.isEmpty() && !files.constFirst().trimmed().isEmpty() && !QFileInfo(files.constFirst()).isDir()) {
         const QFileInfo file(pdfFileName(files.constFirst()));
+        // One of the program's own files is never written: refused before the user is asked to
+        // replace it, and the dialog stays open for another name.
+        if (platform::win::programFileOf(
+                QFile::encodeName(file.filePath()).toStdString(), platform::win::programFiles())
+            != platform::win::ProgramFile::None) {
+            if (m_tellProgramFile)
+                m_tellProgramFile(this, file.filePath());
+            else
+                platform::win::showMessageBox(
+                    QStringLiteral(
+                        "%1 is, or leads to, a file of the program itself and is not written.\nChoose another name.")
+                        .arg(QDir::toNativeSeparators(file.filePath())),
+                    platform::win::vbOKOnly | platform::win::vbExclamation, QString());
+            return;
+        }
         if ((file.exists() || file.isSymLink()) && m_confirmReplace && !m_confirmReplace(this, file.filePath()))
             return;
         lastPdfFolder() = file.absolutePath();

@@ -33,16 +33,20 @@ QString pdfFileName(const QString& typed);
 // documents folder (the home folder without one).
 QString pdfDialogFolder();
 // The save dialog of the PDF file of a print. The file it gives is the one the print writes (the
-// name typed, ".pdf" added where it lacks it); when a file stands under that name it first asks
-// confirmReplace, and on false it stays open for another name. The folder of the file it gives is
+// name typed, ".pdf" added where it lacks it); a name that is, or leads to, one of the program's own
+// files is judged first and refused (tellProgramFile tells it, nothing is asked), and the dialog stays
+// open for another name; when a file stands under that name it then asks confirmReplace, and on
+// false it stays open for another name. The folder of the file it gives is
 // where the next such dialog opens (pdfDialogFolder). Not the platform's native dialog, whose own
 // question would be about the name as typed.
 class PdfSaveDialog : public QFileDialog
 {
 public:
     using ReplaceQuestion = std::function<bool(QWidget* parent, const QString& file)>;
+    // Tells that file is refused as one of the program's own files (platform::win::programFileOf).
+    using ProgramFileNotice = std::function<void(QWidget* parent, const QString& file)>;
     PdfSaveDialog(QWidget* parent, const QString& caption, const QString& folder, const QString& filter,
-        ReplaceQuestion confirmReplace);
+        ReplaceQuestion confirmReplace, ProgramFileNotice tellProgramFile = {});
     // The file to write once the dialog was accepted.
     QString chosenFile() const;
 
@@ -51,6 +55,7 @@ protected:
 
 private:
     ReplaceQuestion m_confirmReplace;
+    ProgramFileNotice m_tellProgramFile;
 };
 // The save dialog in which the user names the PDF file of such a print: the file to write (as
 // PdfSaveDialog gives it, having asked before a file is replaced), or an empty text when the user

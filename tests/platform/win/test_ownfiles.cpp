@@ -277,3 +277,59 @@ TEST_F(ProgramFilesTest, ANewFileTakesTheNameGivenForItsNumber)
         QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
         EXPECT_FALSE(entry.startsWith(u'.')) << entry.toStdString() << " was left";
 }
+
+// The program deletes only a copy it made for a purpose in the folder of such copies (here pic): a
+// regular file of one name in the real folder, none of the program's own files. Where pic is a link
+// to db or conf, or a name in it is a link or a second name of a database, nothing is deleted.
+TEST_F(ProgramFilesTest, OnlyACopyOfTheProgramsMakingInItsRealFolderIsDeleted)
+{
+    write("prog/pic/1.png", "a member's picture");
+    write("out/2.png", "the user's");
+    symlink("../../out/2.png", "prog/pic/link.png");
+    hardLink("prog/db/info1.tmr", "prog/pic/3.png");
+    write("prog/pic/4.tmr", m_database); // a database, under any name
+    ASSERT_TRUE(QDir().mkpath(path("prog2")));
+    for (const char* folder : { "conf", "db", "bin" })
+        ASSERT_TRUE(QDir().mkpath(path("prog2/") + folder));
+    write("prog2/db/info1.tmr", m_database);
+    write("prog2/conf/Tamrel.ini", "[General]\n");
+    symlink("db", "prog2/pic");
+    platform::win::ProgramFiles linked;
+    linked.databases = { local("prog2/db/info1.tmr") };
+    linked.files = { local("prog2/conf/Tamrel.ini") };
+    for (const char* folder : { "prog2/conf", "prog2/db", "prog2/pic", "prog2/bin" })
+        linked.folders.push_back(local(folder));
+    const struct
+    {
+        const char* file;
+        const char* folder;
+        bool linkedInstallation;
+        bool removable;
+    } cases[] = {
+        { "prog/pic/1.png", "prog/pic", false, true },
+        { "prog/pic/link.png", "prog/pic", false, false }, // a link, and where it leads is outside
+        { "prog/pic/3.png", "prog/pic", false, false }, // a second name of the database
+        { "prog/pic/4.tmr", "prog/pic", false, false }, { "out/2.png", "prog/pic", false, false }, // outside the folder
+        { "prog/pic/../conf/Tamrel.ini", "prog/pic", false, false },
+        { "prog2/pic/info1.tmr", "prog2/pic", true, false }, // pic is a link to db
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const platform::win::ProgramFiles& own = c.linkedInstallation ? linked : m_own;
+        const QByteArray before = contentOf(path(c.file));
+        EXPECT_EQ(platform::win::removableCopy(local(c.file), local(c.folder), own), c.removable);
+        EXPECT_EQ(platform::win::removeCopy(local(c.file), local(c.folder), own), c.removable ? 0 : EPERM);
+        if (c.removable)
+            EXPECT_FALSE(QFileInfo::exists(path(c.file)));
+        else
+            EXPECT_EQ(contentOf(path(c.file)), before);
+    }
+    EXPECT_EQ(contentOf(path("prog/db/info1.tmr")), m_database);
+    EXPECT_EQ(contentOf(path("out/2.png")), "the user's");
+    // A layout may go as any entry of its folder that is no regular file, a link itself included.
+    symlink("../../out/2.png", "prog/pic/layout.txt");
+    EXPECT_FALSE(platform::win::removableCopy(local("prog/pic/layout.txt"), local("prog/pic"), m_own));
+    EXPECT_EQ(platform::win::removeCopy(local("prog/pic/layout.txt"), local("prog/pic"), m_own, true), 0);
+    EXPECT_FALSE(QFileInfo(path("prog/pic/layout.txt")).isSymLink());
+    EXPECT_EQ(contentOf(path("out/2.png")), "the user's");
+}

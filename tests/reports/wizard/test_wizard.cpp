@@ -829,7 +829,11 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
     // A folder that cannot be written: the cause names the file, the action does not.
     const QString protectedFolder = QStringLiteral("/proc/sys");
     // The words of a file of the program's own, after the file's name.
-    const QString programFile = GetResString(4290).mid(GetResString(4290).indexOf(QStringLiteral("%%%1")) + 4);
+    // The spreadsheet's name is the program's choice: a file of the program's own is told with its
+    // folder and what the user can do there, not as a name to choose again.
+    const QString sheetIsProgramFile = GetResString(4982).left(GetResString(4982).indexOf(QStringLiteral("%%%1")));
+    const QString sheetIsProgramFileEnd
+        = GetResString(4982).mid(GetResString(4982).indexOf(QStringLiteral("%%%2")) + 4);
     const struct
     {
         const char* name;
@@ -879,7 +883,7 @@ TEST_F(Wizard, AFailingStepIsToldOnceWithItsOwnText)
                 QFile::remove(folder);
                 platform::win::setProgramFiles({});
             },
-            GetResString(4216) + "\r\n", programFile, "OpenRsInExcel" },
+            sheetIsProgramFile, sheetIsProgramFileEnd, "OpenRsInExcel" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
